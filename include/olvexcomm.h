@@ -1,0 +1,123 @@
+/*
+ * olvexcomm: payment communication library for POS programs.
+ *
+ * Every export is a plain function with 32-bit arguments and a signed 32-bit
+ * result: 0 or a byte count is success, a negative value is a failure.
+ * Windows failures come back as negated system error codes; the POSIX build
+ * reports the same numbers.  Buffers are supplied by the caller; each
+ * prototype states the size it needs.  Text is 8-bit (the ANSI code page,
+ * 949 for the Korean texts the library writes to its logs).
+ *
+ * On Windows the exports are __stdcall with undecorated names and fixed
+ * ordinals; bind by name or by ordinal.  Device replies are posted to the
+ * window handle given to an ...AsyncOpen export.  On POSIX a "window" is a
+ * message queue made with OlvexCreateWindow (see the end of this header).
+ */
+#ifndef OLVEXCOMM_H
+#define OLVEXCOMM_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define OLVEX_CALL __stdcall
+#else
+#define OLVEX_CALL
+#endif
+
+#ifndef OLVEX_API
+#if defined(OLVEXCOMM_BUILDING) && !defined(_WIN32)
+#define OLVEX_API __attribute__((visibility("default")))
+#else
+#define OLVEX_API
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A window handle: HWND on Windows, an OlvexCreateWindow queue on POSIX. */
+typedef void *OLVEX_WINDOW;
+
+/* ---- Result codes ------------------------------------------------------ */
+#define OLVEX_OK 0
+#define OLVEX_E_FILE_NOT_FOUND (-2)      /* no such port */
+#define OLVEX_E_ACCESS_DENIED (-5)       /* port held by another program */
+#define OLVEX_E_PORT_NOT_OPEN (-6)       /* the family's port is not open */
+#define OLVEX_E_WRONG_KIND (-13)         /* reply or field of the wrong kind */
+#define OLVEX_E_INVALID_PARAMETER (-87)  /* null pointer or bad argument */
+#define OLVEX_E_PORT_ALREADY_OPEN (-1247)
+#define OLVEX_E_TIMEOUT (-1460)          /* no reply in time */
+#define OLVEX_E_SOCKET_TIMEOUT (-10060)
+#define OLVEX_E_CONNECTION_REFUSED (-10061)
+
+/* ---- Window message bases ---------------------------------------------- */
+/* message = base + reply kind; wParam = data length; lParam = address of a
+ * library-owned buffer valid until the next reply of that kind.  The base
+ * message itself carries trouble reports. */
+#define OLVEX_MSG_READER 0x400
+#define OLVEX_MSG_PAD 0x464
+#define OLVEX_MSG_CAT 0x4C8
+#define OLVEX_MSG_QR 0x52D
+#define OLVEX_MSG_SPDCAT 0x590
+#define OLVEX_MSG_NFC_READER 0x5F4
+
+/* ---- Logging ----------------------------------------------------------- */
+/* Daily files "<folder>\<module>.<YYYYMMDD>", default folder ".\olvexcomm"
+ * ("./olvexcomm" on POSIX).  A level above 0 enables logging (initially 1).
+ * A ...LogPath text of 260 characters or more is refused: the folder stays
+ * as it was.  Lines longer than 4095 characters are cut at 4095. */
+OLVEX_API int32_t OLVEX_CALL Logging(int32_t level);                 /* returns level */
+OLVEX_API int32_t OLVEX_CALL LogDeletion(int32_t days);              /* default folder; 0 */
+OLVEX_API int32_t OLVEX_CALL ReaderLogPath(const char *folder);      /* 0 */
+OLVEX_API int32_t OLVEX_CALL ReaderLogDeletion(int32_t days);        /* 0 */
+OLVEX_API int32_t OLVEX_CALL PadLogPath(const char *folder);
+OLVEX_API int32_t OLVEX_CALL PadLogDeletion(int32_t days);
+OLVEX_API int32_t OLVEX_CALL CATLogPath(const char *folder);
+OLVEX_API int32_t OLVEX_CALL CATLogDeletion(int32_t days);
+OLVEX_API int32_t OLVEX_CALL QRLogPath(const char *folder);
+OLVEX_API int32_t OLVEX_CALL QRLogDeletion(int32_t days);
+OLVEX_API int32_t OLVEX_CALL SPDCATLogPath(const char *folder);
+OLVEX_API int32_t OLVEX_CALL SPDCATLogDeletion(int32_t days);
+OLVEX_API int32_t OLVEX_CALL NFCReaderLogPath(const char *folder);
+OLVEX_API int32_t OLVEX_CALL NFCReaderLogDeletion(int32_t days);
+OLVEX_API int32_t OLVEX_CALL CATEmulatorLogPath(const char *folder);
+OLVEX_API int32_t OLVEX_CALL CATEmulatorLogDeletion(int32_t days);
+
+/* ---- Hex and Base64 codecs --------------------------------------------- */
+/* out: at least 2*length+1 bytes; upper-case digits and a NUL.
+ * A negative length is taken as 0. */
+OLVEX_API void OLVEX_CALL Binary2HexFunction(const uint8_t *data, int32_t length, char *out);
+/* Decodes count bytes; either-case input.  Returns 1 when all were decoded,
+ * 0 at the first pair that is not hexadecimal (earlier bytes written). */
+OLVEX_API uint8_t OLVEX_CALL Hex2BinaryFunction(const char *hex, uint8_t *out, int32_t count);
+/* length at most 3072 (else -87, nothing written); out: 4*ceil(length/3)
+ * bytes, no NUL.  Returns the count of characters. */
+OLVEX_API int32_t OLVEX_CALL EncodingBase64(const uint8_t *data, int32_t length, char *out);
+/* length at most 4096 (else -87); out: 3*length/4 bytes.  Returns the byte
+ * count, or -1 for a character outside the alphabet or a length that is not
+ * a multiple of 4 (nothing written then). */
+OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, uint8_t *out);
+
+#if !defined(_WIN32)
+/* ---- POSIX message windows --------------------------------------------- */
+typedef struct OlvexMessage {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+} OlvexMessage;
+
+/* A queue to pass to the ...AsyncOpen exports in place of an HWND. */
+OLVEX_API OLVEX_WINDOW OLVEX_CALL OlvexCreateWindow(void);
+/* Takes the next posted message, in posting order: 1, or 0 after timeout_ms
+ * (a negative time-out waits for ever); -87 for a null window or msg. */
+OLVEX_API int32_t OLVEX_CALL OlvexGetMessage(OLVEX_WINDOW window, OlvexMessage *msg, int32_t timeout_ms);
+/* Destroy only after every family posting to it has been closed. */
+OLVEX_API void OLVEX_CALL OlvexDestroyWindow(OLVEX_WINDOW window);
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OLVEXCOMM_H */

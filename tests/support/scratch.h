@@ -1,0 +1,24 @@
+// Test scratch folders and small file helpers, the same on both platforms.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace olvextest {
+
+// Makes a fresh folder under the system's temporary folder and enters it.
+bool EnterScratchFolder();
+// The scratch folder entered at start-up.
+const std::string& ScratchFolder();
+
+char PathSep();
+std::string Join(const std::string& a, const std::string& b);
+bool Exists(const std::string& path);
+bool MakeFolder(const std::string& path);
+std::string ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& bytes);
+std::vector<std::string> ListFolder(const std::string& folder);
+void RemoveTree(const std::string& path);
+// Today's date as the log file names carry it, "YYYYMMDD".
+std::string TodayStamp();
+
+}  // namespace olvextest
