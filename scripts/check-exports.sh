@@ -28,3 +28,12 @@ if [ -n "$bad" ]; then
   exit 1
 fi
 echo "imports: system DLLs only"
+
+# The file version in the resource is the version every log header carries.
+version=$(sed -n 's/^project(olvexcomm VERSION \([0-9.]*\).*/\1/p' "$(dirname "$table")/../../CMakeLists.txt")
+found=$(strings -el "$dll" | grep -A1 -x FileVersion | tail -1)
+if [ "$found" != "$version" ]; then
+  echo "the DLL's file version is '$found', the build's version is '$version'"
+  exit 1
+fi
+echo "version: $found"
