@@ -44,7 +44,9 @@ typedef void *OLVEX_WINDOW;
 #define OLVEX_E_FILE_NOT_FOUND (-2)      /* no such port */
 #define OLVEX_E_ACCESS_DENIED (-5)       /* port held by another program */
 #define OLVEX_E_PORT_NOT_OPEN (-6)       /* the family's port is not open */
+#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters */
 #define OLVEX_E_WRONG_KIND (-13)         /* reply or field of the wrong kind */
+#define OLVEX_E_GEN_FAILURE (-31)        /* the system's random source failed */
 #define OLVEX_E_INVALID_PARAMETER (-87)  /* null pointer or bad argument */
 #define OLVEX_E_PORT_ALREADY_OPEN (-1247)
 #define OLVEX_E_TIMEOUT (-1460)          /* no reply in time */
@@ -98,6 +100,146 @@ OLVEX_API int32_t OLVEX_CALL EncodingBase64(const uint8_t *data, int32_t length,
  * count, or -1 for a character outside the alphabet or a length that is not
  * a multiple of 4 (nothing written then). */
 OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, uint8_t *out);
+
+/* ---- Card reader ------------------------------------------------------- */
+/* Asynchronous style: ReaderAsyncOpen starts a receive thread that posts
+ * each reply to the window as OLVEX_MSG_READER + kind (below), wParam the
+ * data length, lParam the address of a library buffer holding the data and
+ * a NUL, valid until the next reply of that kind or ReaderAsyncClose.
+ * Trouble reports come on OLVEX_MSG_READER itself with lParam 0: wParam 0
+ * for more than 30 failed reads in a row or a leading frame with a bad LRC
+ * among two received together; -1 no STX, -4 no ETX, -5 bad LRC (all held
+ * bytes dropped); -2 for announced frames longer than the 4096-byte
+ * receive buffer, which can never complete (dropped when the buffer is
+ * full).  A read that brings more bytes than the buffer has room for keeps
+ * the rest for the next pass: nothing is lost.  Reply data that with the
+ * port-name prefix would pass 4095 bytes is cut to 4095.
+ *
+ * Every text argument must be non-null, else -87 and nothing is sent.
+ * Commands return 0 when the frame was written, -6 when the reader port is
+ * not open, or the negated write error; -87 when the data would pass the
+ * 4090 bytes of one frame (nothing written). */
+#define OLVEX_MSG_READER_INIT (OLVEX_MSG_READER + 1)         /* 0xD0 */
+#define OLVEX_MSG_READER_STATUS (OLVEX_MSG_READER + 2)       /* 0xD1 */
+#define OLVEX_MSG_READER_INTEGRITY (OLVEX_MSG_READER + 3)    /* 0xD4 */
+#define OLVEX_MSG_READER_CARD_STATUS (OLVEX_MSG_READER + 4)  /* 0xD6 */
+#define OLVEX_MSG_READER_CARD_DATA (OLVEX_MSG_READER + 5)    /* 0xD2 D5 D8 D9 F0 56 59 60 */
+#define OLVEX_MSG_READER_2ND_GEN (OLVEX_MSG_READER + 6)      /* 0xD3 */
+#define OLVEX_MSG_READER_SHARE_KEY (OLVEX_MSG_READER + 7)    /* 0xD7 */
+#define OLVEX_MSG_READER_POINT_CARD (OLVEX_MSG_READER + 8)   /* 0x6C */
+#define OLVEX_MSG_READER_LOCK (OLVEX_MSG_READER + 9)         /* 0x0D */
+#define OLVEX_MSG_READER_CARD_KIND (OLVEX_MSG_READER + 10)   /* 0xF1 */
+#define OLVEX_MSG_READER_ONE_CARD (OLVEX_MSG_READER + 11)    /* 0x6A */
+#define OLVEX_MSG_READER_ONE_CARD_FB (OLVEX_MSG_READER + 12) /* 0x6B */
+#define OLVEX_MSG_READER_POINT_TOTAL (OLVEX_MSG_READER + 13) /* 0x6D */
+#define OLVEX_MSG_READER_DCC (OLVEX_MSG_READER + 15)         /* 0x10 */
+#define OLVEX_MSG_READER_NFC_SERIAL (OLVEX_MSG_READER + 16)  /* 0x8A */
+
+/* Port and baud rate for later opens; POSIX: port n is the device in the
+ * environment variable OLVEXCOMM_COM<n>, else /dev/ttyS<n-1>, and the rate
+ * must be a standard one (else the open fails with -87).  0. */
+OLVEX_API int32_t OLVEX_CALL ReaderSerialPort(int32_t port, int32_t baud);
+/* 1: every reply is preceded by "COM<n>" and the byte 0x1C.  0. */
+OLVEX_API int32_t OLVEX_CALL ReaderPortInfoRecv(int16_t flag);
+/* 0; -1247 when the port is held (asynchronously or by a synchronous
+ * call); else the open error (-2 no such port, -5 busy or denied). */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncOpen(OLVEX_WINDOW window);
+/* 0 once the receive thread has ended and closed the port; -6 when not
+ * open; -1460 when it did not confirm within 3000 ms (the port stays held,
+ * and opens give -1247, until it does). */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncClose(void);
+
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncInitialization(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncInitialization_DONGHWA(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncInitialization_ENE(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncInitialization_TATSNO(const char *a, const char *b);
+/* maker "DP", "EN", "TS" as the three above; else its first character is
+ * the command code. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncInitialization_ODT(const char *a, const char *b, const char *maker);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncStatus(const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncIntegrity(const char *a, const char *b);
+/* kind "IC" "FB" "KI" "TC" "QR" "RF" "TO" "PO" "MS"; any other: 0, nothing
+ * sent.  "FB": b of 9 characters sends the last IC reply code (or 03),
+ * b of 2 characters is sent right-aligned in 9; other lengths -13. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCardData(const char *kind, const char *a, const char *b, const char *seconds);
+/* block may be null only with length 0. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsync2ndGeneration(const char *a, const char *b, const char *c, const char *d,
+                                                      const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncShareKey(const char *model, const char *b, const char *c);
+/* seconds: first 2 characters; text: first 32. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncPointCard(const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncUnLock(void);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncLockStatus(void);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncMotorInput(void);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncTITEngInit(void);
+/* number over 1024 characters: -3, nothing sent.  It follows one byte with
+ * its length's low 8 bits; a length that is a multiple of 256 sends
+ * neither. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncKeyInCardData(const char *number, const char *b, const char *c,
+                                                      const char *seconds);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCardStatus(void);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKind(void);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKindVTR(void);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKindPrefix(void);
+/* Appends 32 random digits from the system's strong random source (-31 if
+ * it fails); the Rand form sends the caller's text instead. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCashIC(const char *a, const char *b, const char *seconds, const char *d);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncCashICRand(const char *a, const char *b, const char *seconds, const char *d,
+                                                   const char *random);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncMSCardDataLockIn(const char *a, const char *b, const char *seconds);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncSamsungPay(const char *a, const char *b, const char *seconds, const char *d,
+                                                   const char *e, const char *f, const char *g, const char *h);
+/* Begin with the local time YYMMDDhhmmss; amount first 9 characters, code
+ * and seconds first 2, text first 32. */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncPointOneCard(const char *amount, const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncPointOneCardFB(const char *code, const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncPointCardTotal(const char *seconds, const char *text);
+/* currency up to 6 characters ("410" is 0x04 0x10), exponent ("2" is 0x02). */
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncDCCTransactionSetting(const char *currency, const char *exponent);
+OLVEX_API int32_t OLVEX_CALL ReaderAsyncNFCSerialNumber(const char *a);
+
+/* Synchronous style: each call opens the port, sends the command, waits
+ * and closes.  out must hold 4096 bytes (null: -87).  Results: the reply's
+ * data length; the open error (-1247 while the asynchronous connection is
+ * open); the command's error; -1460 when no reply came in time (the
+ * one-reply calls, lock, motor, engine, card status and card kind: -13 for
+ * a missing reply or another code).  Limits: 3000 ms (5000 for
+ * ReaderCheckCardKindPrefix), or (seconds + 1) * 1000 ms for the calls
+ * with a seconds text ("-1": return 0 at once after sending). */
+OLVEX_API int32_t OLVEX_CALL ReaderInitialization(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderInitialization_DONGHWA(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderInitialization_ENE(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderInitialization_TATSNO(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL ReaderInitialization_ODT(char *out, const char *a, const char *b, const char *maker);
+OLVEX_API int32_t OLVEX_CALL ReaderStatus(char *out, const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL ReaderIntegrity(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL Reader2ndGeneration(char *out, const char *a, const char *b, const char *c,
+                                                 const char *d, const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL ReaderShareKey(char *out, const char *model, const char *b, const char *c);
+OLVEX_API int32_t OLVEX_CALL ReaderCardData(char *out, const char *kind, const char *a, const char *b,
+                                            const char *seconds);
+OLVEX_API int32_t OLVEX_CALL ReaderMSCardDataLockIn(char *out, const char *a, const char *b, const char *seconds);
+/* out gets the 210 bytes of the rearranged reply and a NUL. */
+OLVEX_API int32_t OLVEX_CALL ReaderCashIC(char *out, const char *a, const char *b, const char *seconds, const char *d);
+OLVEX_API int32_t OLVEX_CALL ReaderCashICRand(char *out, const char *a, const char *b, const char *seconds,
+                                              const char *d, const char *random);
+OLVEX_API int32_t OLVEX_CALL ReaderPointCard(char *out, const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderPointOneCard(char *out, const char *amount, const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderPointOneCardFB(char *out, const char *code, const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderPointCardTotal(char *out, const char *seconds, const char *text);
+OLVEX_API int32_t OLVEX_CALL ReaderKeyInCardData(char *out, const char *number, const char *b, const char *c,
+                                                 const char *seconds);
+OLVEX_API int32_t OLVEX_CALL ReaderSamsungPay(char *out, const char *a, const char *b, const char *seconds,
+                                              const char *d, const char *e, const char *f, const char *g,
+                                              const char *h);
+OLVEX_API int32_t OLVEX_CALL ReaderUnLock(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderLockStatus(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderMotorInput(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderTITEngInit(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderCardStatus(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKind(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindVTR(char *out);
+OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
 
 #if !defined(_WIN32)
 /* ---- POSIX message windows --------------------------------------------- */

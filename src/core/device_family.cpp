@@ -1,0 +1,109 @@
+#include "core/device_family.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "core/wipe.h"
+#include "platform/window.h"
+
+namespace ox {
+
+void StopSignal::Reset() {
+    std::lock_guard<std::mutex> g(mu_);
+    set_ = false;
+}
+
+void StopSignal::Set() {
+    {
+        std::lock_guard<std::mutex> g(mu_);
+        set_ = true;
+    }
+    cv_.notify_all();
+}
+
+bool StopSignal::WaitFor(uint32_t ms) {
+    std::unique_lock<std::mutex> l(mu_);
+    return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return set_; });
+}
+
+int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
+                        const char* label) {
+    LogIn(f.log, label);
+    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
+    // Both before the thread exists: it tests the flag at once.
+    f.running.exchange(1);
+    f.window.store(window);
+    int32_t r = SerialOpen(&f.handle, f.port, f.baud, 0, threadFn);
+    if (r != 0) {
+        f.running.exchange(0);
+        f.window.store(nullptr);
+    }
+    LogOut(f.log, label, r);
+    return r;
+}
+
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
+    LogIn(f.log, label);
+    if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
+    f.stop.Reset();
+    f.running.exchange(0);
+    f.window.store(nullptr);
+    int32_t r = f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
+    LogOut(f.log, label, r);
+    return r;
+}
+
+int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port, f.baud, 1, nullptr); }
+
+void FamilySyncClose(DeviceFamilyState& f) { SerialClose(&f.handle); }
+
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
+    LogLine(f.log, label, " RUN");
+    std::memset(f.slots, 0, sizeof f.slots);
+    std::memset(f.slotLength, 0, sizeof f.slotLength);
+}
+
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
+    Wipe3(f.slots, sizeof f.slots);
+    std::memset(f.slotLength, 0, sizeof f.slotLength);
+    SerialClose(&f.handle);
+    f.stop.Set();
+    LogLine(f.log, label, " EXIT");
+}
+
+size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {
+    out[0] = '\0';
+    if (f.portInfo != 1) return 0;
+    int n = std::snprintf(out, 16, "COM%ld\x1C", static_cast<long>(f.port));
+    return n > 0 && n < 16 ? static_cast<size_t>(n) : 0;
+}
+
+size_t PutReply(uint8_t* dst, const char* prefix, size_t prefixLen, const uint8_t* data, size_t n) {
+    const size_t room = kReplySlotSize - 1;
+    if (prefixLen > room) prefixLen = room;
+    std::memcpy(dst, prefix, prefixLen);
+    if (n > room - prefixLen) n = room - prefixLen;
+    if (n > 0) std::memcpy(dst + prefixLen, data, n);
+    return prefixLen + n;
+}
+
+void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
+    void* w = f.window.load();
+    LogLine(f.log, "PostMessage", " OUT [%p, %u] ", w, f.baseMessage);
+    platform::PostWindowMessage(w, f.baseMessage, static_cast<uintptr_t>(wparam), 0);
+}
+
+void PostSlot(DeviceFamilyState& f, int slot, size_t length) {
+    uint8_t* s = f.slots[slot];
+    if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
+    s[length] = 0;
+    f.slotLength[slot] = static_cast<int32_t>(length);
+    void* w = f.window.load();
+    const uint32_t message = f.baseMessage + static_cast<uint32_t>(slot);
+    LogRaw(f.log, "PostMessage", s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ", w, message,
+           static_cast<long>(length));
+    platform::PostWindowMessage(w, message, length, reinterpret_cast<intptr_t>(s));
+}
+
+}  // namespace ox

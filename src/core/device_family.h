@@ -1,0 +1,88 @@
+// The state every device family keeps (card reader, NFC reader, pad, CAT,
+// SPDCAT, QR reader), the two ways to hold its port (an asynchronous
+// connection with a receive thread, or one synchronous call) and the
+// posting of replies to the POS window.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "core/log.h"
+#include "core/serial.h"
+
+namespace ox {
+
+constexpr int kReplySlotCount = 30;
+constexpr size_t kReplySlotSize = 4096;
+constexpr uint32_t kAsyncCloseWaitMs = 3000;
+
+// The receive thread's confirmation that it has ended.  It lives as long as
+// the family, so that a thread ending after its closer gave up never
+// signals a freed object.
+class StopSignal {
+public:
+    void Reset();
+    void Set();
+    bool WaitFor(uint32_t ms);
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool set_ = false;
+};
+
+struct DeviceFamilyState {
+    DeviceFamilyState(LogTarget& logTarget, uint32_t base) : log(logTarget), baseMessage(base) {}
+
+    LogTarget& log;
+    const uint32_t baseMessage;
+    int32_t port = 0;
+    uint32_t baud = 0;
+    PortHandleVar handle{0};  // one handle for both styles
+    std::atomic<void*> window{nullptr};
+    std::atomic<int32_t> running{0};
+    StopSignal stop;
+    int16_t portInfo = 0;
+    uint8_t slots[kReplySlotCount][kReplySlotSize] = {};
+    int32_t slotLength[kReplySlotCount] = {};
+};
+
+// The asynchronous connection: set the running flag and window, open the
+// port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
+// returns untraced.
+int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
+                        const char* label);
+// Clears the flag and waits up to 3000 ms for the thread to confirm: 0,
+// -6 when the port is not open, -1460 when the thread did not confirm in
+// time (the port stays held until it ends).
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label);
+
+// A synchronous call holds the port from this open to the close.
+int32_t FamilySyncOpen(DeviceFamilyState& f);
+void FamilySyncClose(DeviceFamilyState& f);
+
+// Receive thread bracket: " RUN" and clearing of the slots; at the end
+// the slots are wiped, the port closed, the stop confirmed and " EXIT"
+// logged.
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label);
+inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }
+
+// The "COM%d" and 0x1C that precede replies when the port-info flag is 1,
+// or nothing: its length.
+size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]);
+
+// prefix then data into dst (kReplySlotSize bytes), leaving room for the
+// NUL that follows: data that would pass it is cut.  Returns the length.
+size_t PutReply(uint8_t* dst, const char* prefix, size_t prefixLen, const uint8_t* data, size_t n);
+
+// A trouble report on the base message: logged, then posted (base, wparam, 0).
+void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
+
+// Posts slot's reply (already filled, length bytes): NUL after it, the
+// slot length stored, the three-piece " OUT [" log line, then the message.
+void PostSlot(DeviceFamilyState& f, int slot, size_t length);
+
+}  // namespace ox

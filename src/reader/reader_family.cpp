@@ -1,0 +1,89 @@
+#include "reader/reader_family.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/device_frame_loop.h"
+#include "core/family_serial_read.h"
+#include "core/wipe.h"
+#include "olvexcomm.h"
+
+namespace ox::reader {
+
+DeviceFamilyState gReader{gReaderLog, OLVEX_MSG_READER};
+std::atomic<int32_t> LastIcReplyCode{0};
+
+int ReaderSlotOf(uint8_t code) {
+    switch (code) {
+        case 0xD0: return 1;
+        case 0xD1: return 2;
+        case 0xD4: return 3;
+        case 0xD6: return 4;
+        case 0xD2: case 0xD5: case 0xD8: case 0xD9: case 0xF0: case 0x56: case 0x59: case 0x60:
+            return 5;
+        case 0xD3: return 6;
+        case 0xD7: return 7;
+        case 0x6C: return 8;
+        case 0x0D: return 9;
+        case 0xF1: return 10;
+        case 0x6A: return 11;
+        case 0x6B: return 12;
+        case 0x6D: return 13;
+        case 0x10: return 15;
+        case 0x8A: return 16;
+        default: return 0;
+    }
+}
+
+void CashIcRearrange(const uint8_t* src, uint8_t* dst) {
+    struct Piece {
+        int from, to;  // inclusive; from < 0 is the letter "S"
+    };
+    static const Piece kPieces[] = {{0, 20}, {31, 162}, {-1, -1}, {164, 193}, {195, 210}, {21, 30}};
+    size_t n = 0;
+    for (const Piece& p : kPieces) {
+        if (p.from < 0) {
+            dst[n++] = 'S';
+            continue;
+        }
+        size_t k = static_cast<size_t>(p.to - p.from + 1);
+        std::memcpy(dst + n, src + p.from, k);
+        n += k;
+    }
+}
+
+namespace {
+constexpr uint8_t kCashIcReply = 0xD9;
+constexpr uint8_t kIcReply = 0xD2;
+constexpr uint8_t kFallbackReply = 0xD5;
+
+int TwoDigitValue(const uint8_t* p) {
+    char t[3] = {static_cast<char>(p[0]), static_cast<char>(p[1]), '\0'};
+    return std::atoi(t);
+}
+
+void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, uint8_t* slot,
+               size_t*) {
+    if (code == kCashIcReply) {
+        // The slot is rebuilt from the bare data; the posted length stays
+        // the received one.
+        Wipe3(slot, kReplySlotSize);
+        CashIcRearrange(data, slot);
+    }
+    if (code == kIcReply && n == 2) {
+        int v = TwoDigitValue(data);
+        if (v >= 1 && v <= 7) LastIcReplyCode.store(v);
+    }
+    if (code == kFallbackReply && n >= 3) LastIcReplyCode.store(0);
+}
+
+const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, AfterFill};
+}  // namespace
+
+void ReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gReader, kRules); }
+
+int32_t ReaderSerialRead(uint32_t timeoutMs, uint8_t* code, uint8_t* out) {
+    return FamilySerialRead(gReader, "ReaderSerialRead", timeoutMs, code, out);
+}
+
+}  // namespace ox::reader

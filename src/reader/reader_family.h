@@ -1,0 +1,32 @@
+// The card reader family: its state, receive thread and synchronous reply
+// reader.  Replies are posted at 0x400 plus the slot of their code.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/device_family.h"
+
+namespace ox::reader {
+
+extern DeviceFamilyState gReader;
+
+// The code 1 to 7 of the last two-byte 0xD2 reply, cleared by a 0xD5 card
+// reply; 0 when none.  Used by the "FB" card read.
+extern std::atomic<int32_t> LastIcReplyCode;
+
+// Message offset above the base (and slot) of a response code.
+int ReaderSlotOf(uint8_t code);
+
+// The receive thread's body.
+void ReaderAsyncSerialRead(uint32_t arg);
+
+// The synchronous reply reader (see FamilySerialRead).
+int32_t ReaderSerialRead(uint32_t timeoutMs, uint8_t* code, uint8_t* out);
+
+constexpr size_t kCashIcLayoutSize = 210;
+// The cash IC reply's fields in the order the POS program reads them: 210
+// bytes from src, which must have 211 readable bytes.
+void CashIcRearrange(const uint8_t* src, uint8_t* dst);
+
+}  // namespace ox::reader

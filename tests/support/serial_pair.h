@@ -1,0 +1,58 @@
+// A serial line for tests: the library opens one end by port number, the
+// test plays the device on the other.
+//   POSIX: a pseudo-terminal the test makes; its library end is named to
+//          the library through OLVEXCOMM_COM<port>.
+//   Windows (Wine): COM port pairs joined by socat, given in the
+//          environment as OLVEXTEST_SERIAL_PAIRS="3:13,4:14,5:15"
+//          (library port:device port); the test opens the device port.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace olvextest {
+
+using Bytes = std::vector<uint8_t>;
+
+class DeviceEnd {
+public:
+    virtual ~DeviceEnd() = default;
+    virtual bool Write(const void* bytes, size_t n) = 0;
+    bool Write(const Bytes& b) { return Write(b.data(), b.size()); }
+    // What arrives within waitMs; returns once quietMs pass without a byte
+    // after the first one.
+    virtual Bytes Read(int waitMs, int quietMs = 40) = 0;
+    // Reads until one whole device frame (by its length field) or waitMs.
+    Bytes ReadFrame(int waitMs);
+};
+
+struct SerialPair {
+    int port = 0;                       // the number to give the library
+    std::unique_ptr<DeviceEnd> device;  // the test's end
+};
+
+// Pair index 0, 1 or 2.  False with the reason when none is available
+// (Windows without OLVEXTEST_SERIAL_PAIRS).
+bool OpenSerialPair(int index, SerialPair* out, std::string* why);
+
+// Skips the current test when no pair can be had.
+#define OLVEXTEST_SERIAL_PAIR(var, index)                                  \
+    olvextest::SerialPair var;                                             \
+    do {                                                                   \
+        std::string why_;                                                  \
+        if (!olvextest::OpenSerialPair(index, &var, &why_)) GTEST_SKIP() << why_; \
+    } while (0)
+
+// True when the Windows build runs under Wine.
+bool UnderWine();
+
+// A device frame: STX, big-endian length, code, data, ETX, LRC.
+Bytes MakeFrame(uint8_t code, const std::string& data);
+Bytes MakeFrame(uint8_t code, const Bytes& data);
+Bytes Concat(std::initializer_list<Bytes> parts);
+Bytes ToBytes(const std::string& s);
+std::string Hex(const Bytes& b);
+
+}  // namespace olvextest
