@@ -13,6 +13,6 @@ wine_start() {
 }
 
 wine_stop() {
-  [ -x "$root/scripts/wine-serial.sh" ] && "$root/scripts/wine-serial.sh" stop "$WINEPREFIX" "$root/build/wine-serial"
+  [ -x "$root/scripts/wine-serial.sh" ] && "$root/scripts/wine-serial.sh" stop "$root/build/wine-serial"
   wineserver -k 2>/dev/null || true
 }

@@ -29,7 +29,7 @@ bool SimPort::Open(const std::string& name, std::string* error) {
 int SimPort::Read(uint8_t* buf, size_t cap, int timeoutMs) {
     COMMTIMEOUTS t{};
     t.ReadIntervalTimeout = 20;
-    t.ReadTotalConstant = static_cast<DWORD>(timeoutMs);
+    t.ReadTotalTimeoutConstant = static_cast<DWORD>(timeoutMs);
     ::SetCommTimeouts(static_cast<HANDLE>(handle_), &t);
     DWORD n = 0;
     if (!::ReadFile(static_cast<HANDLE>(handle_), buf, static_cast<DWORD>(cap), &n, nullptr))
