@@ -83,8 +83,8 @@ void RemoveTree(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
-std::string TodayStamp() {
-    std::time_t t = std::time(nullptr);
+std::string DateStamp(int daysAgo) {
+    std::time_t t = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400;
     std::tm tm{};
 #if defined(_WIN32)
     localtime_s(&tm, &t);

@@ -18,7 +18,8 @@ std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> ListFolder(const std::string& folder);
 void RemoveTree(const std::string& path);
-// Today's date as the log file names carry it, "YYYYMMDD".
-std::string TodayStamp();
+// The local date of days ago as log file names carry it, "YYYYMMDD".
+std::string DateStamp(int daysAgo);
+inline std::string TodayStamp() { return DateStamp(0); }
 
 }  // namespace olvextest
