@@ -37,11 +37,19 @@ Bytes RandomData(size_t n) {
 
 size_t RandomLength(size_t max) { return std::uniform_int_distribution<size_t>(0, max)(Rng()); }
 
-// SEED and DES live in the legacy provider.
+// SEED and DES live in the legacy provider; unloaded at exit.
+struct Providers {
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
+    ~Providers() {
+        if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
+        if (base != nullptr) OSSL_PROVIDER_unload(base);
+    }
+};
+
 bool LoadProviders() {
-    static bool ok = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr &&
-                     OSSL_PROVIDER_load(nullptr, "default") != nullptr;
-    return ok;
+    static Providers providers;
+    return providers.legacy != nullptr && providers.base != nullptr;
 }
 
 // One whole-message run of an OpenSSL cipher.

@@ -61,7 +61,8 @@ TEST(Seed, CbcEncryptLengthsAndRoundTrip) {
         int32_t p = -1;
         ASSERT_EQ(SeedCbcDecrypt(kKey.data(), cipher.data(), n, back.data(), &p), 0) << c.in;
         ASSERT_EQ(p, c.in);
-        EXPECT_EQ(0, std::memcmp(back.data(), plain.data(), size_t(p)));
+        back.resize(size_t(p));
+        EXPECT_EQ(back, plain);
     }
 }
 
@@ -205,13 +206,14 @@ TEST(Seed, OfbAndCfbRoundTripInPieces) {
 TEST(Seed, OneShotWithIv) {
     const uint8_t iv[16] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     for (int32_t len : {0, 1, 15, 16, 17, 100}) {
-        Bytes plain = Pattern(size_t(len)), buf(size_t(len) + 16);
-        std::memcpy(buf.data(), plain.data(), plain.size());
+        Bytes plain = Pattern(size_t(len)), buf = plain;
+        buf.resize(size_t(len) + 16);
         // In place both ways.
         int32_t c = SeedCbcEncryptIv(kKey.data(), iv, buf.data(), len, buf.data());
         ASSERT_EQ(c, len - len % 16 + 16);
         EXPECT_EQ(SeedCbcDecryptIv(kKey.data(), iv, buf.data(), c, buf.data()), len);
-        EXPECT_EQ(0, std::memcmp(buf.data(), plain.data(), size_t(len)));
+        buf.resize(size_t(len));
+        EXPECT_EQ(buf, plain);
     }
 }
 
