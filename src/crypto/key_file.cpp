@@ -88,6 +88,7 @@ bool LoadKeys(const KeyWant* wants, int count, const LogTarget& log) {
     char path[1024];
     if (!KeyFilePath(path, sizeof path)) {
         LogLine(log, kLabel, " key file: no path (OLVEXCOMM_KEYS or the library folder)");
+        for (int i = 0; i < count; ++i) WipeKey(wants[i].out, wants[i].width);
         return false;
     }
     std::FILE* f = std::fopen(path, "rb");
