@@ -23,6 +23,16 @@ Number RandomBelowBits(std::mt19937_64& rng, int bits) {
     return x;
 }
 
+// An odd modulus of exactly bits bits, set up for Montgomery arithmetic.
+void RandomModulus(std::mt19937_64& rng, int bits, Mont* mt) {
+    Number m = RandomBelowBits(rng, bits);
+    m.v[0] |= 1;
+    m.v[(bits - 1) / kLimbBits] |= Limb(1) << ((bits - 1) % kLimbBits);
+    const int n = (bits + kLimbBits - 1) / kLimbBits;
+    ASSERT_TRUE(MontInit(mt, m.v, n));
+    ASSERT_EQ(mt->len, n);
+}
+
 // (a + b) mod m for a, b below m.
 void AddMod(const Mont& mt, Limb* r, const Limb* a, const Limb* b) {
     Limb sum[kMaxLimbs + 1] = {};
@@ -36,13 +46,9 @@ TEST(BigInt, MontgomeryAgreesWithPlainReduction) {
     std::mt19937_64 rng(4269);
     for (int bits : {64, 512, 768, 1000, 1024, 1536, 2048}) {
         for (int round = 0; round < 4; ++round) {
-            Number m = RandomBelowBits(rng, bits);
-            m.v[0] |= 1;
-            m.v[(bits - 1) / kLimbBits] |= Limb(1) << ((bits - 1) % kLimbBits);
-            const int n = (bits + kLimbBits - 1) / kLimbBits;
             Mont mt;
-            ASSERT_TRUE(MontInit(&mt, m.v, n));
-            ASSERT_EQ(mt.len, n);
+            RandomModulus(rng, bits, &mt);
+            const int n = mt.len;
             Number a = RandomBelowBits(rng, bits - 1), b = RandomBelowBits(rng, bits - 1);
             // Through Montgomery form: aR, bR, their product, back out.
             Limb am[kMaxLimbs], bm[kMaxLimbs], pm[kMaxLimbs], viaMont[kMaxLimbs], one[kMaxLimbs] = {1};
@@ -71,12 +77,9 @@ TEST(BigInt, MontgomeryAgreesWithPlainReduction) {
 TEST(BigInt, PublicAndSecretPowersAgree) {
     std::mt19937_64 rng(1321);
     for (int bits : {512, 1000, 2048}) {
-        Number m = RandomBelowBits(rng, bits);
-        m.v[0] |= 1;
-        m.v[(bits - 1) / kLimbBits] |= Limb(1) << ((bits - 1) % kLimbBits);
-        const int n = (bits + kLimbBits - 1) / kLimbBits;
         Mont mt;
-        ASSERT_TRUE(MontInit(&mt, m.v, n));
+        RandomModulus(rng, bits, &mt);
+        const int n = mt.len;
         Number base = RandomBelowBits(rng, bits - 1);
         for (int ebits : {1, 2, 17, 300}) {
             Number e = RandomBelowBits(rng, ebits);
