@@ -152,6 +152,36 @@ OLVEX_API int32_t OLVEX_CALL Request(char *answer, const char *host, int32_t por
                                      const char *request, int32_t length, int32_t timeout,
                                      int32_t flags);
 
+/* The card-block request, kinds 5 and 6: the card reader's encrypted card
+ * block (hexadecimal text of even length) is merged into the telegram at
+ * the positions of its kind and transaction code, the telegram goes to the
+ * host as Request sends it (same flags; timeout in milliseconds here), a
+ * subset of the cancellation rules applies after -8, and the chip issuer
+ * data of the answer are cut out into issuerData as upper-case hexadecimal
+ * text without a NUL: pass a zeroed buffer of OLVEX_ISSUER_DATA_MAX bytes.
+ * Other kinds send the telegram as it is (card block and issuerData are not
+ * read).  -13 (OLVEX_E_WRONG_KIND) before anything is sent: card block or
+ * issuerData null, odd length, not hexadecimal, more than 4096 bytes, a
+ * field whose length byte is negative or leads past the block, a merged
+ * telegram that would pass 4096 bytes or a position outside the telegram,
+ * or a cash or points telegram with a chip (IC) or fallback (FB) block.
+ * An issuer-data field or count in the answer that leads past the answer
+ * cuts nothing (the answer is delivered as it came). */
+#define OLVEX_ISSUER_DATA_MAX (2 * (4096 - 460) + 1)
+OLVEX_API int32_t OLVEX_CALL RequestEnc(char *answer, const char *host, int32_t port, int32_t kind,
+                                        const char *request, int32_t length, int32_t timeout,
+                                        int32_t flags, const char *cardBlock, char *issuerData);
+/* A front for one POS vendor: a keyed credit telegram (kind 6, flag 0x08,
+ * "FFFFFF" at 108, "9" at 114 or 116) and a points telegram without a card
+ * block go through Request (timeout: seconds below 100; the points
+ * telegram's spaces around its card field are sent as zero bytes, the
+ * caller's buffer is not changed); everything else through RequestEnc.  A
+ * kind-6 answer comes back without zero bytes, STX or ETX inside. */
+OLVEX_API int32_t OLVEX_CALL RequestEncZTPOS(char *answer, const char *host, int32_t port,
+                                             int32_t kind, const char *request, int32_t length,
+                                             int32_t timeout, int32_t flags, const char *cardBlock,
+                                             char *issuerData);
+
 /* Stores the first 15 characters of serial as the POS serial number; from
  * then on kind-5 telegrams marked "DSCAN" at 53-57 receive the 100-byte
  * identification block.  1, or 0 for a text shorter than 15 (or null). */
