@@ -37,7 +37,7 @@ int32_t Run(SetKeyFn setKey, CbcFn cbc, const uint8_t* key, const uint8_t* in, i
     if (length < 0 || length > kAesMaxInput) return 0;
     // One spare byte as in the fixed work buffer the callers know.
     uint8_t work[kAesMaxInput + 1] = {};
-    std::memcpy(work, in, static_cast<size_t>(length));
+    if (length > 0) std::memcpy(work, in, static_cast<size_t>(length));
     int32_t rounded = (length + 15) / 16 * 16;
     Aes256Key k;
     uint8_t iv[16] = {};

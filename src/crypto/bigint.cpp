@@ -1,6 +1,7 @@
 #include "crypto/bigint.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/wipe.h"
 
@@ -14,46 +15,38 @@ inline Limb Hi(Wide w) { return Limb(w >> kLimbBits); }
 // All ones when flag is 1, zero when 0.
 inline Limb MaskOf(Limb flag) { return Limb(0) - flag; }
 
+// a - b - borrow on one limb, the borrow out in borrow.
+inline Limb SubBorrow(Limb a, Limb b, Limb& borrow) {
+    Limb d;
+    Limb b1 = __builtin_sub_overflow(a, b, &d);
+    Limb b2 = __builtin_sub_overflow(d, borrow, &d);
+    borrow = b1 | b2;
+    return d;
+}
+
 // r = (t >= m or top) ? t - m : t, without a branch on the values.
 void FinalSubtract(const Limb* m, int n, Limb* r, const Limb* t, Limb top) {
     Limb d[kMaxLimbs];
     Limb borrow = 0;
-    for (int j = 0; j < n; ++j) {
-        Wide s = Wide(t[j]) - m[j] - borrow;
-        d[j] = Lo(s);
-        borrow = Hi(s) & 1;
-    }
+    for (int j = 0; j < n; ++j) d[j] = SubBorrow(t[j], m[j], borrow);
     Limb mask = MaskOf(top | (borrow ^ 1));
     for (int j = 0; j < n; ++j) r[j] = (d[j] & mask) | (t[j] & ~mask);
 }
 
-// t: 2n limbs, destroyed.  r = t / R mod m for t < m * R.
-void Redc(const Mont* mt, Limb* r, Limb* t) {
-    const int n = mt->len;
-    const Limb* m = mt->m;
-    Limb top = 0;
-    for (int i = 0; i < n; ++i) {
-        Limb u = t[i] * mt->n0;
-        Limb carry = 0;
-        for (int j = 0; j < n; ++j) {
-            Wide s = Wide(u) * m[j] + t[i + j] + carry;
-            t[i + j] = Lo(s);
-            carry = Hi(s);
-        }
-        Wide s = Wide(t[i + n]) + carry + top;
-        t[i + n] = Lo(s);
-        top = Hi(s);
-    }
-    FinalSubtract(m, n, r, t + n, top);
-}
-
-// r = 2r mod m over n limbs, r below m.
+// r = 2r mod m over n limbs, r below m: shift and trial subtraction in
+// one pass.
 void DoubleMod(const Mont* mt, Limb* r) {
     const int n = mt->len;
-    Limb top = r[n - 1] >> (kLimbBits - 1);
-    for (int j = n - 1; j > 0; --j) r[j] = (r[j] << 1) | (r[j - 1] >> (kLimbBits - 1));
-    r[0] <<= 1;
-    FinalSubtract(mt->m, n, r, r, top);
+    Limb d[kMaxLimbs];
+    Limb borrow = 0, prev = 0;
+    for (int j = 0; j < n; ++j) {
+        Limb v = r[j];
+        r[j] = (v << 1) | prev;
+        prev = v >> (kLimbBits - 1);
+        d[j] = SubBorrow(r[j], mt->m[j], borrow);
+    }
+    Limb mask = MaskOf(prev | (borrow ^ 1));
+    for (int j = 0; j < n; ++j) r[j] = (d[j] & mask) | (r[j] & ~mask);
 }
 
 void Select(Limb* out, const Limb table[16][kMaxLimbs], int n, Limb index) {
@@ -136,11 +129,7 @@ Limb Add(Limb* a, const Limb* b, int n) {
 
 Limb Sub(Limb* a, const Limb* b, int n) {
     Limb borrow = 0;
-    for (int j = 0; j < n; ++j) {
-        Wide s = Wide(a[j]) - b[j] - borrow;
-        a[j] = Lo(s);
-        borrow = Hi(s) & 1;
-    }
+    for (int j = 0; j < n; ++j) a[j] = SubBorrow(a[j], b[j], borrow);
     return borrow;
 }
 
@@ -158,7 +147,7 @@ bool MontInit(Mont* mt, const Limb* mod, int n) {
     // then squared s times, with t * 2^s = W = kLimbBits * len.
     int bits = BitLength(mod, len);
     int w = kLimbBits * len, t = w, s = 0;
-    while (t % 2 == 0 && t > 64) {
+    while (t % 2 == 0 && t > 32) {
         t /= 2;
         ++s;
     }
@@ -176,67 +165,121 @@ bool MontInit(Mont* mt, const Limb* mod, int n) {
     return true;
 }
 
-void MontMul(const Mont* mt, Limb* r, const Limb* a, const Limb* b) {
-    const int n = mt->len;
-    const Limb* m = mt->m;
-    Limb t[kMaxLimbs + 2] = {};
-    for (int i = 0; i < n; ++i) {
-        Limb bi = b[i];
-        Limb carry = 0;
-        for (int j = 0; j < n; ++j) {
-            Wide s = Wide(a[j]) * bi + t[j] + carry;
-            t[j] = Lo(s);
-            carry = Hi(s);
-        }
-        Wide s = Wide(t[n]) + carry;
-        t[n] = Lo(s);
-        t[n + 1] = Hi(s);
-        Limb u = t[0] * mt->n0;
-        s = Wide(u) * m[0] + t[0];
-        carry = Hi(s);
-        for (int j = 1; j < n; ++j) {
-            s = Wide(u) * m[j] + t[j] + carry;
-            t[j - 1] = Lo(s);
-            carry = Hi(s);
-        }
-        s = Wide(t[n]) + carry;
-        t[n - 1] = Lo(s);
-        t[n] = t[n + 1] + Hi(s);
+namespace {
+
+// Three-word column accumulator (c0 low): adding products column by
+// column keeps the carries off a long dependency chain.
+struct Acc {
+    Limb c0 = 0, c1 = 0, c2 = 0;
+    inline void Add(Limb x, Limb y) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        // mul, then one add-with-carry chain: the compiler's rendering of
+        // the portable form below costs about twice as many instructions.
+        Limb hi;
+#if defined(__x86_64__)
+        __asm__("mulq %[y]\n\taddq %%rax, %[c0]\n\tadcq %%rdx, %[c1]\n\tadcq $0, %[c2]"
+#else
+        __asm__("mull %[y]\n\taddl %%eax, %[c0]\n\tadcl %%edx, %[c1]\n\tadcl $0, %[c2]"
+#endif
+                : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2), "+a"(x), "=d"(hi)
+                : [y] "rm"(y)
+                : "cc");
+#else
+        Wide p = Wide(x) * y;
+        Wide s = ((Wide(c1) << kLimbBits) | c0) + p;
+        c2 += Limb(s < p);
+        c0 = Lo(s);
+        c1 = Hi(s);
+#endif
     }
+    inline void AddWord(Limb x) {
+        Wide lo = Wide(c0) + x;
+        c0 = Lo(lo);
+        Wide mid = Wide(c1) + Hi(lo);
+        c1 = Lo(mid);
+        c2 += Hi(mid);
+    }
+    inline Limb Shift() {
+        Limb out = c0;
+        c0 = c1;
+        c1 = c2;
+        c2 = 0;
+        return out;
+    }
+};
+
+// Montgomery product by product scanning: column by column, the products
+// a[j] * b[i - j] and the reduction multiples of m go into one accumulator.
+// kMul false reduces instead: a is then a number x of 2n limbs below m * R
+// and r = x / R mod m.  N > 0 fixes the length at compile time; N = 0 reads
+// it from the context.
+template <int N, bool kMul>
+void ScanT(const Mont* mt, Limb* r, const Limb* a, const Limb* b) {
+    const int n = N > 0 ? N : mt->len;
+    const Limb* m = mt->m;
+    const Limb n0 = mt->n0;
+    Limb u[kMaxLimbs];
+    Limb t[kMaxLimbs + 1];
+    Acc acc;
+    for (int i = 0; i < n; ++i) {
+        if (!kMul) acc.AddWord(a[i]);
+        for (int j = 0; j < i; ++j) {
+            if (kMul) acc.Add(a[j], b[i - j]);
+            acc.Add(u[j], m[i - j]);
+        }
+        if (kMul) acc.Add(a[i], b[0]);
+        u[i] = acc.c0 * n0;
+        acc.Add(u[i], m[0]);
+        acc.Shift();  // the low word is now zero
+    }
+    for (int i = n; i < 2 * n; ++i) {
+        if (!kMul) acc.AddWord(a[i]);
+        for (int j = i - n + 1; j < n; ++j) {
+            if (kMul) acc.Add(a[j], b[i - j]);
+            acc.Add(u[j], m[i - j]);
+        }
+        t[i - n] = acc.Shift();
+    }
+    t[n] = acc.c0;
     FinalSubtract(m, n, r, t, t[n]);
 }
 
-void MontSqr(const Mont* mt, Limb* r, const Limb* a) {
-    const int n = mt->len;
-    Limb t[2 * kMaxLimbs];
-    for (int j = 0; j < 2 * n; ++j) t[j] = 0;
-    // Products below the diagonal once, doubled, plus the squares.
-    for (int i = 0; i < n; ++i) {
-        Limb carry = 0;
-        for (int j = i + 1; j < n; ++j) {
-            Wide s = Wide(a[i]) * a[j] + t[i + j] + carry;
-            t[i + j] = Lo(s);
-            carry = Hi(s);
-        }
-        t[i + n] = carry;
+// Calls fn with the limb count as a compile-time constant for the lengths
+// of 512-, 1024- and 2048-bit numbers, else with 0 (read at run time).
+template <typename Fn>
+inline void ByLength(int len, Fn fn) {
+    switch (len * kLimbBits) {
+        case 512:
+            return fn(std::integral_constant<int, 512 / kLimbBits>{});
+        case 1024:
+            return fn(std::integral_constant<int, 1024 / kLimbBits>{});
+        case 2048:
+            return fn(std::integral_constant<int, 2048 / kLimbBits>{});
+        default:
+            return fn(std::integral_constant<int, 0>{});
     }
-    Limb shifted = 0;
-    for (int k = 0; k < 2 * n; ++k) {
-        Limb v = t[k];
-        t[k] = (v << 1) | shifted;
-        shifted = v >> (kLimbBits - 1);
-    }
-    Limb carry = 0;
-    for (int i = 0; i < n; ++i) {
-        Wide sq = Wide(a[i]) * a[i];
-        Wide lo = Wide(t[2 * i]) + Lo(sq) + carry;
-        t[2 * i] = Lo(lo);
-        Wide hi = Wide(t[2 * i + 1]) + Hi(sq) + Hi(lo);
-        t[2 * i + 1] = Lo(hi);
-        carry = Hi(hi);
-    }
-    Redc(mt, r, t);
 }
+
+void Redc(const Mont* mt, Limb* r, const Limb* x) {
+    ByLength(mt->len, [&](auto n) { ScanT<decltype(n)::value, false>(mt, r, x, nullptr); });
+}
+
+// Out of Montgomery form: x / R.
+void FromMont(const Mont* mt, Limb* r, const Limb* x) {
+    Limb wide[2 * kMaxLimbs] = {};
+    for (int j = 0; j < mt->len; ++j) wide[j] = x[j];
+    Redc(mt, r, wide);
+}
+
+}  // namespace
+
+void MontMul(const Mont* mt, Limb* r, const Limb* a, const Limb* b) {
+    ByLength(mt->len, [&](auto n) { ScanT<decltype(n)::value, true>(mt, r, a, b); });
+}
+
+// A dedicated squaring (each cross product once, doubled) measured slower
+// than the product-scanning multiplication, whose loop is simpler.
+void MontSqr(const Mont* mt, Limb* r, const Limb* a) { MontMul(mt, r, a, a); }
 
 void Reduce(const Mont* mt, Limb* r, const Limb* x, int xn) {
     const int n = mt->len;
@@ -268,14 +311,19 @@ void Reduce(const Mont* mt, Limb* r, const Limb* x, int xn) {
 
 void ExpPublic(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int expLimbs) {
     const int n = mt->len;
-    Limb b[kMaxLimbs], x[kMaxLimbs], unit[kMaxLimbs] = {1};
+    int bits = BitLength(exp, expLimbs);
+    if (bits == 0) {  // x^0 = 1 (0 when m = 1)
+        FromMont(mt, r, mt->one);
+        return;
+    }
+    Limb b[kMaxLimbs], x[kMaxLimbs];
     MontMul(mt, b, base, mt->rr);
-    std::memcpy(x, mt->one, sizeof(Limb) * n);
-    for (int i = BitLength(exp, expLimbs) - 1; i >= 0; --i) {
+    std::memcpy(x, b, sizeof(Limb) * n);  // the top bit
+    for (int i = bits - 2; i >= 0; --i) {
         MontSqr(mt, x, x);
         if (Bit(exp, i)) MontMul(mt, x, x, b);
     }
-    MontMul(mt, r, x, unit);
+    FromMont(mt, r, x);
     WipeKey(b, sizeof b);
     WipeKey(x, sizeof x);
 }
@@ -283,7 +331,7 @@ void ExpPublic(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int e
 void ExpSecret(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int expLimbs) {
     const int n = mt->len;
     Limb table[16][kMaxLimbs];
-    Limb x[kMaxLimbs], pick[kMaxLimbs], unit[kMaxLimbs] = {1};
+    Limb x[kMaxLimbs], pick[kMaxLimbs];
     std::memcpy(table[0], mt->one, sizeof(Limb) * n);
     MontMul(mt, table[1], base, mt->rr);
     for (int k = 2; k < 16; ++k) MontMul(mt, table[k], table[k - 1], table[1]);
@@ -298,7 +346,7 @@ void ExpSecret(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int e
         Select(pick, table, n, index);
         MontMul(mt, x, x, pick);
     }
-    MontMul(mt, r, x, unit);
+    FromMont(mt, r, x);
     WipeKey(table, sizeof table);
     WipeKey(x, sizeof x);
     WipeKey(pick, sizeof pick);

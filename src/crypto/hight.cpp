@@ -124,7 +124,7 @@ int32_t HightCbcDecrypt(uint8_t* out, const uint8_t* in, int32_t length, const u
     if (length < 0 || length > kHightMaxInput) return 0;
     uint8_t work[kHightMaxInput] = {};
     HightKey k;
-    std::memcpy(work, in, static_cast<size_t>(length));
+    if (length > 0) std::memcpy(work, in, static_cast<size_t>(length));
     HightSetKey(key, &k);
     uint8_t chain[8] = {}, cipher[8];
     for (int32_t off = 0; off + 8 <= length; off += 8) {
@@ -140,7 +140,7 @@ int32_t HightCbcDecrypt(uint8_t* out, const uint8_t* in, int32_t length, const u
             length -= n;
         }
     }
-    std::memcpy(out, work, static_cast<size_t>(length));
+    if (length > 0) std::memcpy(out, work, static_cast<size_t>(length));
     WipeKey(work, sizeof work);
     WipeKey(&k, sizeof k);
     WipeKey(chain, sizeof chain);

@@ -66,7 +66,7 @@ int32_t EncryptBlock(uint8_t* out, int32_t* outLength, const uint8_t* in, int32_
     for (size_t i = 0; i < padLen && result == 0; ++i) result = next(i, &block[2 + i]);
     if (result == 0) {
         block[2 + padLen] = 0x00;
-        std::memcpy(block + 3 + padLen, in, size_t(inLength));
+        if (inLength > 0) std::memcpy(block + 3 + padLen, in, size_t(inLength));
         result = PublicOp(modulus, exponent, fieldLen, k, block, out);
         if (result == 0) *outLength = int32_t(k);
     }

@@ -6,6 +6,7 @@
 // Nothing here allocates, logs or keeps state between calls; every
 // operation is re-entrant.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace ox {
@@ -42,6 +43,12 @@ void SeedKeySchedule(const uint8_t key[16], uint32_t roundKeys[32]);
 // in and out may be the same block.
 void SeedEncryptBlock(const uint32_t roundKeys[32], const uint8_t in[16], uint8_t out[16]);
 void SeedDecryptBlock(const uint32_t roundKeys[32], const uint8_t in[16], uint8_t out[16]);
+// ECB over count blocks, two at a time where it can; in may equal out.
+void SeedEncryptBlocks(const uint32_t roundKeys[32], const uint8_t* in, uint8_t* out, size_t count);
+void SeedDecryptBlocks(const uint32_t roundKeys[32], const uint8_t* in, uint8_t* out, size_t count);
+// CBC encryption of count blocks; chain (the IV) ends as the last block.
+void SeedCbcEncryptBlocks(const uint32_t roundKeys[32], uint8_t chain[16], const uint8_t* in,
+                          uint8_t* out, size_t count);
 
 // ---- Streaming context --------------------------------------------------
 // Stores mode, padding and IV (nullptr: all zero).  Values are not checked

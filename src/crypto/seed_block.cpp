@@ -97,37 +97,66 @@ inline void Store32(uint8_t* p, uint32_t v) {
     p[3] = uint8_t(v);
 }
 
-#define OX_SEED_ROUND(L0, L1, R0, R1, K)        \
-    do {                                        \
-        uint32_t t0 = (R0) ^ (K)[0];            \
-        uint32_t t1 = (R1) ^ (K)[1];            \
-        t1 ^= t0;                               \
-        t1 = G(t1);                             \
-        t0 += t1;                               \
-        t0 = G(t0);                             \
-        t1 += t0;                               \
-        t1 = G(t1);                             \
-        t0 += t1;                               \
-        (L0) ^= t0;                             \
-        (L1) ^= t1;                             \
-    } while (0)
-
-// Sixteen rounds; step is +2 words (encrypt) or -2 (decrypt).
-inline void Rounds(const uint32_t* k, int step, const uint8_t in[16], uint8_t out[16]) {
-    uint32_t l0 = Load32(in), l1 = Load32(in + 4), r0 = Load32(in + 8), r1 = Load32(in + 12);
-    for (int i = 0; i < 8; ++i) {
-        OX_SEED_ROUND(l0, l1, r0, r1, k);
-        k += step;
-        OX_SEED_ROUND(r0, r1, l0, l1, k);
-        k += step;
-    }
-    Store32(out, r0);
-    Store32(out + 4, r1);
-    Store32(out + 8, l0);
-    Store32(out + 12, l1);
+// One round: (L0, L1) ^= F(K, R0, R1).
+inline void Round(uint32_t& l0, uint32_t& l1, uint32_t r0, uint32_t r1, const uint32_t* k) {
+    // r1 is ready a step before r0, so r0 comes last into the sum.
+    uint32_t t0 = r0 ^ k[0];
+    uint32_t t1 = (r1 ^ k[1] ^ k[0]) ^ r0;
+    t1 = G(t1);
+    t0 += t1;
+    t0 = G(t0);
+    t1 += t0;
+    t1 = G(t1);
+    t0 += t1;
+    l0 ^= t0;
+    l1 ^= t1;
 }
 
-#undef OX_SEED_ROUND
+// Round r's key pair: forward for encryption, backward for decryption.
+template <bool kDecrypt>
+constexpr int KeyAt(int r) {
+    return kDecrypt ? 2 * (15 - r) : 2 * r;
+}
+
+struct State {
+    uint32_t l0, l1, r0, r1;
+};
+
+inline State Load(const uint8_t* in) { return {Load32(in), Load32(in + 4), Load32(in + 8), Load32(in + 12)}; }
+
+inline void Store(const State& s, uint8_t* out) {
+    Store32(out, s.r0);
+    Store32(out + 4, s.r1);
+    Store32(out + 8, s.l0);
+    Store32(out + 12, s.l1);
+}
+
+// Sixteen rounds on `lanes` independent blocks at once: a round is one long
+// chain of dependent table reads, so two blocks in flight fill the gaps.
+template <bool kDecrypt, int kLanes>
+inline void Rounds(const uint32_t* k, State* s) {
+#pragma GCC unroll 8
+    for (int r = 0; r < 16; r += 2) {
+        for (int i = 0; i < kLanes; ++i) Round(s[i].l0, s[i].l1, s[i].r0, s[i].r1, k + KeyAt<kDecrypt>(r));
+        for (int i = 0; i < kLanes; ++i)
+            Round(s[i].r0, s[i].r1, s[i].l0, s[i].l1, k + KeyAt<kDecrypt>(r + 1));
+    }
+}
+
+template <bool kDecrypt>
+void Blocks(const uint32_t* k, const uint8_t* in, uint8_t* out, size_t count) {
+    for (; count >= 2; count -= 2, in += 32, out += 32) {
+        State s[2] = {Load(in), Load(in + 16)};
+        Rounds<kDecrypt, 2>(k, s);
+        Store(s[0], out);
+        Store(s[1], out + 16);
+    }
+    if (count == 1) {
+        State s = Load(in);
+        Rounds<kDecrypt, 1>(k, &s);
+        Store(s, out);
+    }
+}
 
 }  // namespace
 
@@ -150,11 +179,40 @@ void SeedKeySchedule(const uint8_t key[16], uint32_t roundKeys[32]) {
 }
 
 void SeedEncryptBlock(const uint32_t roundKeys[32], const uint8_t in[16], uint8_t out[16]) {
-    Rounds(roundKeys, 2, in, out);
+    Blocks<false>(roundKeys, in, out, 1);
 }
 
 void SeedDecryptBlock(const uint32_t roundKeys[32], const uint8_t in[16], uint8_t out[16]) {
-    Rounds(roundKeys + 30, -2, in, out);
+    Blocks<true>(roundKeys, in, out, 1);
+}
+
+void SeedEncryptBlocks(const uint32_t roundKeys[32], const uint8_t* in, uint8_t* out, size_t count) {
+    Blocks<false>(roundKeys, in, out, count);
+}
+
+void SeedDecryptBlocks(const uint32_t roundKeys[32], const uint8_t* in, uint8_t* out, size_t count) {
+    Blocks<true>(roundKeys, in, out, count);
+}
+
+void SeedCbcEncryptBlocks(const uint32_t roundKeys[32], uint8_t chain[16], const uint8_t* in,
+                          uint8_t* out, size_t count) {
+    // The chaining value stays in registers from block to block.
+    State c = Load(chain);
+    State prev{c.l0, c.l1, c.r0, c.r1};  // as words in block order
+    for (size_t b = 0; b < count; ++b, in += 16, out += 16) {
+        State s = Load(in);
+        s.l0 ^= prev.l0;
+        s.l1 ^= prev.l1;
+        s.r0 ^= prev.r0;
+        s.r1 ^= prev.r1;
+        Rounds<false, 1>(roundKeys, &s);
+        Store(s, out);
+        prev = {s.r0, s.r1, s.l0, s.l1};
+    }
+    Store32(chain, prev.l0);
+    Store32(chain + 4, prev.l1);
+    Store32(chain + 8, prev.r0);
+    Store32(chain + 12, prev.r1);
 }
 
 }  // namespace ox

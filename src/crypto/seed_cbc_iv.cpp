@@ -62,17 +62,12 @@ int32_t SeedCbcEncryptIv(const uint8_t key[16], const uint8_t iv[16], const uint
     SeedKeySchedule(key, rk);
     std::memcpy(chain, iv, 16);
     int32_t whole = length - length % 16;
-    for (int32_t off = 0; off < whole; off += 16) {
-        Xor16(chain, chain, in + off);
-        SeedEncryptBlock(rk, chain, chain);
-        std::memcpy(out + off, chain, 16);
-    }
+    SeedCbcEncryptBlocks(rk, chain, in, out, size_t(whole / 16));
     uint8_t last[16];
     int32_t rest = length - whole;
-    std::memcpy(last, in + whole, static_cast<size_t>(rest));
+    if (rest > 0) std::memcpy(last, in + whole, static_cast<size_t>(rest));
     std::memset(last + rest, 16 - rest, static_cast<size_t>(16 - rest));
-    Xor16(chain, chain, last);
-    SeedEncryptBlock(rk, chain, out + whole);
+    SeedCbcEncryptBlocks(rk, chain, last, out + whole, 1);
     WipeKey(rk, sizeof rk);
     WipeKey(chain, sizeof chain);
     WipeKey(last, sizeof last);

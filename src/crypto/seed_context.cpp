@@ -65,10 +65,38 @@ void DecryptOne(SeedContext* ctx, const uint8_t* in, uint8_t* out) {
 
 using BlockFn = void (*)(SeedContext*, const uint8_t*, uint8_t*);
 
+// Whole blocks of an update.  ECB and CBC decryption run two blocks at a
+// time (independent there); the other modes chain block to block.
+void EncryptMany(SeedContext* ctx, const uint8_t* in, uint8_t* out, uint32_t count) {
+    if (ctx->mode == SEED_MODE_ECB) return SeedEncryptBlocks(ctx->roundKeys, in, out, count);
+    if (ctx->mode == SEED_MODE_CBC) return SeedCbcEncryptBlocks(ctx->roundKeys, ctx->chain, in, out, count);
+    for (uint32_t b = 0; b < count; ++b) EncryptOne(ctx, in + 16 * b, out + 16 * b);
+}
+
+void DecryptMany(SeedContext* ctx, const uint8_t* in, uint8_t* out, uint32_t count) {
+    if (ctx->mode == SEED_MODE_ECB) return SeedDecryptBlocks(ctx->roundKeys, in, out, count);
+    if (ctx->mode != SEED_MODE_CBC) {
+        for (uint32_t b = 0; b < count; ++b) DecryptOne(ctx, in + 16 * b, out + 16 * b);
+        return;
+    }
+    uint8_t c[32];  // the ciphertext pair, kept for the chaining
+    for (uint32_t b = 0; b < count; b += 2) {
+        uint32_t n = count - b < 2 ? count - b : 2;
+        std::memcpy(c, in + 16 * b, 16 * n);
+        SeedDecryptBlocks(ctx->roundKeys, c, out + 16 * b, n);
+        Xor16(out + 16 * b, out + 16 * b, ctx->chain);
+        if (n == 2) Xor16(out + 16 * b + 16, out + 16 * b + 16, c);
+        std::memcpy(ctx->chain, c + 16 * (n - 1), 16);
+    }
+    WipeKey(c, sizeof c);
+}
+
+using ManyFn = void (*)(SeedContext*, const uint8_t*, uint8_t*, uint32_t);
+
 // Shared by both directions.  holdBack: decryption keeps the last 1 to 16
 // bytes buffered, encryption keeps only a partial block.
 int32_t Update(SeedContext* ctx, const uint8_t* in, uint32_t inLength, uint8_t* out,
-               uint32_t* written, BlockFn block, bool holdBack) {
+               uint32_t* written, BlockFn block, ManyFn many, bool holdBack) {
     if (!KnownMode(ctx->mode)) return SEED_ERR_FATAL;
     uint32_t total = ctx->buffered + inLength;
     *written = total;
@@ -87,12 +115,11 @@ int32_t Update(SeedContext* ctx, const uint8_t* in, uint32_t inLength, uint8_t* 
     produced = 16;
     in += fill;
     uint32_t left = inLength - fill;
-    while (holdBack ? left > 16 : left >= 16) {
-        block(ctx, in, out + produced);
-        produced += 16;
-        in += 16;
-        left -= 16;
-    }
+    uint32_t whole = holdBack ? (left == 0 ? 0 : (left - 1) / 16) : left / 16;
+    many(ctx, in, out + produced, whole);
+    produced += 16 * whole;
+    in += 16 * whole;
+    left -= 16 * whole;
     if (left != 0) std::memcpy(ctx->buffer, in, left);
     ctx->buffered = left;
     *written = produced;
@@ -135,12 +162,12 @@ int32_t SeedDecryptInit(SeedContext* ctx) { return Init(ctx); }
 
 int32_t SeedEncryptUpdate(SeedContext* ctx, const uint8_t* in, uint32_t inLength, uint8_t* out,
                           uint32_t* written) {
-    return Update(ctx, in, inLength, out, written, EncryptOne, false);
+    return Update(ctx, in, inLength, out, written, EncryptOne, EncryptMany, false);
 }
 
 int32_t SeedDecryptUpdate(SeedContext* ctx, const uint8_t* in, uint32_t inLength, uint8_t* out,
                           uint32_t* written) {
-    return Update(ctx, in, inLength, out, written, DecryptOne, true);
+    return Update(ctx, in, inLength, out, written, DecryptOne, DecryptMany, true);
 }
 
 int32_t SeedEncryptFinal(SeedContext* ctx, uint8_t* out, uint32_t* written) {

@@ -3,6 +3,7 @@
 
 #include "core/wipe.h"
 #include "crypto/sha.h"
+#include "crypto/sha2_rounds.h"
 
 namespace ox {
 
@@ -24,57 +25,20 @@ inline uint32_t Load32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-#define S0(x) (Ror(x, 2) ^ Ror(x, 13) ^ Ror(x, 22))
-#define S1(x) (Ror(x, 6) ^ Ror(x, 11) ^ Ror(x, 25))
+// The sums nested as the rotations allow: one copy of x instead of three.
+#define S0(x) Ror(Ror(Ror(x, 9) ^ (x), 11) ^ (x), 2)
+#define S1(x) Ror(Ror(Ror(x, 14) ^ (x), 5) ^ (x), 6)
 #define s0(x) (Ror(x, 7) ^ Ror(x, 18) ^ ((x) >> 3))
 #define s1(x) (Ror(x, 17) ^ Ror(x, 19) ^ ((x) >> 10))
-#define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
 
-// Message schedule kept in a 16-word ring.
-#define W(i) w[(i) & 15]
-#define EXPAND(i) (W(i) += s1(W((i) - 2)) + W((i) - 7) + s0(W((i) - 15)))
-
-#define ROUND(a, b, c, d, e, f, g, h, i, wi)          \
-    do {                                              \
-        uint32_t t1 = h + S1(e) + CH(e, f, g) + kK[i] + (wi); \
-        uint32_t t2 = S0(a) + MAJ(a, b, c);           \
-        d += t1;                                      \
-        h = t1 + t2;                                  \
-    } while (0)
-
-#define ROUND8(i, WI)                                   \
-    ROUND(a, b, c, d, e, f, g, h, (i) + 0, WI((i) + 0)); \
-    ROUND(h, a, b, c, d, e, f, g, (i) + 1, WI((i) + 1)); \
-    ROUND(g, h, a, b, c, d, e, f, (i) + 2, WI((i) + 2)); \
-    ROUND(f, g, h, a, b, c, d, e, (i) + 3, WI((i) + 3)); \
-    ROUND(e, f, g, h, a, b, c, d, (i) + 4, WI((i) + 4)); \
-    ROUND(d, e, f, g, h, a, b, c, (i) + 5, WI((i) + 5)); \
-    ROUND(c, d, e, f, g, h, a, b, (i) + 6, WI((i) + 6)); \
-    ROUND(b, c, d, e, f, g, h, a, (i) + 7, WI((i) + 7))
 
 void Compress(uint32_t st[8], const uint8_t* p, size_t blocks) {
     uint32_t w[16];
     while (blocks-- > 0) {
-        uint32_t a = st[0], b = st[1], c = st[2], d = st[3], e = st[4], f = st[5], g = st[6],
-                 h = st[7];
+        OX_SHA2_BEGIN(uint32_t, st);
         for (int i = 0; i < 16; ++i) w[i] = Load32(p + 4 * i);
-        ROUND8(0, W);
-        ROUND8(8, W);
-        ROUND8(16, EXPAND);
-        ROUND8(24, EXPAND);
-        ROUND8(32, EXPAND);
-        ROUND8(40, EXPAND);
-        ROUND8(48, EXPAND);
-        ROUND8(56, EXPAND);
-        st[0] += a;
-        st[1] += b;
-        st[2] += c;
-        st[3] += d;
-        st[4] += e;
-        st[5] += f;
-        st[6] += g;
-        st[7] += h;
+        OX_SHA2_ROUNDS_64;
+        OX_SHA2_END(st);
         p += 64;
     }
     WipeKey(w, sizeof w);
@@ -84,12 +48,6 @@ void Compress(uint32_t st[8], const uint8_t* p, size_t blocks) {
 #undef S1
 #undef s0
 #undef s1
-#undef CH
-#undef MAJ
-#undef W
-#undef EXPAND
-#undef ROUND
-#undef ROUND8
 
 }  // namespace
 

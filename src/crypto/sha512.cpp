@@ -3,6 +3,7 @@
 
 #include "core/wipe.h"
 #include "crypto/sha.h"
+#include "crypto/sha2_rounds.h"
 
 namespace ox {
 
@@ -33,59 +34,27 @@ constexpr uint64_t kK[80] = {
 inline uint64_t Ror(uint64_t x, int s) { return (x >> s) | (x << (64 - s)); }
 
 inline uint64_t Load64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
-    return v;
+    return (uint64_t(p[0]) << 56) | (uint64_t(p[1]) << 48) | (uint64_t(p[2]) << 40) |
+           (uint64_t(p[3]) << 32) | (uint64_t(p[4]) << 24) | (uint64_t(p[5]) << 16) |
+           (uint64_t(p[6]) << 8) | uint64_t(p[7]);
 }
 
-#define S0(x) (Ror(x, 28) ^ Ror(x, 34) ^ Ror(x, 39))
-#define S1(x) (Ror(x, 14) ^ Ror(x, 18) ^ Ror(x, 41))
+// The sums nested as the rotations allow: one copy of x instead of three.
+#define S0(x) Ror(Ror(Ror(x, 5) ^ (x), 6) ^ (x), 28)
+#define S1(x) Ror(Ror(Ror(x, 23) ^ (x), 4) ^ (x), 14)
 #define s0(x) (Ror(x, 1) ^ Ror(x, 8) ^ ((x) >> 7))
 #define s1(x) (Ror(x, 19) ^ Ror(x, 61) ^ ((x) >> 6))
-#define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
 
-#define W(i) w[(i) & 15]
-#define EXPAND(i) (W(i) += s1(W((i) - 2)) + W((i) - 7) + s0(W((i) - 15)))
-
-#define ROUND(a, b, c, d, e, f, g, h, i, wi)                  \
-    do {                                                      \
-        uint64_t t1 = h + S1(e) + CH(e, f, g) + kK[i] + (wi); \
-        uint64_t t2 = S0(a) + MAJ(a, b, c);                   \
-        d += t1;                                              \
-        h = t1 + t2;                                          \
-    } while (0)
-
-#define ROUND8(i, WI)                                   \
-    ROUND(a, b, c, d, e, f, g, h, (i) + 0, WI((i) + 0)); \
-    ROUND(h, a, b, c, d, e, f, g, (i) + 1, WI((i) + 1)); \
-    ROUND(g, h, a, b, c, d, e, f, (i) + 2, WI((i) + 2)); \
-    ROUND(f, g, h, a, b, c, d, e, (i) + 3, WI((i) + 3)); \
-    ROUND(e, f, g, h, a, b, c, d, (i) + 4, WI((i) + 4)); \
-    ROUND(d, e, f, g, h, a, b, c, (i) + 5, WI((i) + 5)); \
-    ROUND(c, d, e, f, g, h, a, b, (i) + 6, WI((i) + 6)); \
-    ROUND(b, c, d, e, f, g, h, a, (i) + 7, WI((i) + 7))
 
 void Compress(uint64_t st[8], const uint8_t* p, size_t blocks) {
     uint64_t w[16];
     while (blocks-- > 0) {
-        uint64_t a = st[0], b = st[1], c = st[2], d = st[3], e = st[4], f = st[5], g = st[6],
-                 h = st[7];
+        OX_SHA2_BEGIN(uint64_t, st);
         for (int i = 0; i < 16; ++i) w[i] = Load64(p + 8 * i);
-        ROUND8(0, W);
-        ROUND8(8, W);
-        for (int i = 16; i < 80; i += 16) {
-            ROUND8(i, EXPAND);
-            ROUND8(i + 8, EXPAND);
-        }
-        st[0] += a;
-        st[1] += b;
-        st[2] += c;
-        st[3] += d;
-        st[4] += e;
-        st[5] += f;
-        st[6] += g;
-        st[7] += h;
+        OX_SHA2_ROUNDS_64;
+        OX_SHA2_ROUND8(64, EXPAND);
+        OX_SHA2_ROUND8(72, EXPAND);
+        OX_SHA2_END(st);
         p += 128;
     }
     WipeKey(w, sizeof w);
@@ -95,12 +64,6 @@ void Compress(uint64_t st[8], const uint8_t* p, size_t blocks) {
 #undef S1
 #undef s0
 #undef s1
-#undef CH
-#undef MAJ
-#undef W
-#undef EXPAND
-#undef ROUND
-#undef ROUND8
 
 }  // namespace
 
