@@ -99,6 +99,71 @@ OLVEX_API int32_t OLVEX_CALL EncodingBase64(const uint8_t *data, int32_t length,
  * a multiple of 4 (nothing written then). */
 OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, uint8_t *out);
 
+/* ---- Approval conversations with the payment network host ------------- */
+/* Telegrams are bytes (text with control characters such as STX 0x02,
+ * ETX 0x03, FS 0x1C); every telegram and answer buffer holds 4096 bytes. */
+#define OLVEX_TELEGRAM_MAX 4096
+
+/* Flags word of the approval exports. */
+#define OLVEX_FLAG_PLAIN 0x01            /* four-digit length framing; clear: encrypted framing */
+#define OLVEX_FLAG_NO_HANDSHAKE 0x02     /* no ACK/EOT after the answer */
+#define OLVEX_FLAG_NO_CANCEL 0x04        /* no automatic cancellation after -8 */
+#define OLVEX_FLAG_TEXT_HANDSHAKE 0x08   /* wait for "ENQ" text; acknowledge with "ACK" */
+#define OLVEX_FLAG_CRC 0x10              /* append CRC-16/XMODEM of bytes 1.. (high byte first) */
+#define OLVEX_FLAG_WAIT_ENQ 0x20         /* wait for the byte 0x05 after connecting */
+#define OLVEX_FLAG_IGNORE_EOT 0x20000000 /* disregard the reply to ACK: ends with -8 */
+/* Raw logging, for diagnosing a host's framing.  Card data stay masked even
+ * then: the card-data positions of kinds 1 to 5 are masked as always, and
+ * of a telegram of any other kind only its first 10 bytes (frame start,
+ * length, entry mode, transaction code) are written as they are. */
+#define OLVEX_FLAG_RAW_LOG 0x40000000
+
+/* Results of the approval exports (besides an answer length above 0). */
+#define OLVEX_APPR_ENCRYPT_FAILED (-2)   /* encrypted framing: key file or cipher */
+#define OLVEX_APPR_NO_CONNECTION (-3)    /* three connect attempts failed */
+#define OLVEX_APPR_SEND_FAILED (-4)
+/* Receiving the answer failed, the expected ENQ did not arrive, or the
+ * answer's length prefix is not a number or announces more than 4096 bytes. */
+#define OLVEX_APPR_RECV_FAILED (-5)
+#define OLVEX_APPR_DECRYPT_FAILED (-6)
+#define OLVEX_APPR_ACK_FAILED (-7)       /* answer delivered; ACK not sent */
+#define OLVEX_APPR_NO_EOT (-8)           /* answer delivered; no EOT after ACK */
+#define OLVEX_APPR_NO_SERIAL (-10)       /* "DSCAN" telegram, no POS serial number set */
+#define OLVEX_APPR_NO_MAC (-11)          /* MAC address unavailable */
+#define OLVEX_APPR_DSCAN_SHORT (-12)     /* "DSCAN" telegram shorter than 454 bytes */
+/* -100 - k: the approval was cancelled automatically after -8; k = 0 when
+ * the cancellation reached the host (the answer buffer then holds the
+ * host's answer to the cancellation), else the cancellation's own code
+ * (-103 no connection, -105 ...; the buffer keeps the approval answer). */
+#define OLVEX_APPR_CANCELLED (-100)
+/* OLVEX_E_INVALID_PARAMETER (-87): a null answer, host or request, a
+ * length below 1, a negative time-out, or a telegram that would pass 4096
+ * bytes after the identification block and the CRC trailer; nothing is
+ * sent then. */
+
+/* Sends one approval telegram and returns the host's answer.
+ * answer: 4096 bytes.  kind: telegram kind (1: STX first; 2 to 5: four-digit
+ * length first; 6 and above: opaque).  timeout: below 100 in seconds, else
+ * in milliseconds; 0 waits without bound.  Returns the answer length, or a
+ * code above.  A plain answer that begins with STX instead of a length ends
+ * at the first ETX; bytes that arrived together with the ETX (a trailing CR
+ * or LRC) belong to it. */
+OLVEX_API int32_t OLVEX_CALL Request(char *answer, const char *host, int32_t port, int32_t kind,
+                                     const char *request, int32_t length, int32_t timeout,
+                                     int32_t flags);
+
+/* Stores the first 15 characters of serial as the POS serial number; from
+ * then on kind-5 telegrams marked "DSCAN" at 53-57 receive the 100-byte
+ * identification block.  1, or 0 for a text shorter than 15 (or null). */
+OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
+
+/* ---- Utilities --------------------------------------------------------- */
+/* The first adapter's MAC address whose first byte is not 0, as
+ * "3C-4A-..." (at most 23 characters, no NUL: pass a zeroed buffer of 24).
+ * 1 when the adapter list was read (the text may be empty); 0 when it
+ * cannot be read or out is null (nothing written). */
+OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
+
 #if !defined(_WIN32)
 /* ---- POSIX message windows --------------------------------------------- */
 typedef struct OlvexMessage {

@@ -1,0 +1,61 @@
+#include "approval/request.h"
+
+#include <cstring>
+
+#include "approval/communicate.h"
+#include "core/wipe.h"
+#include "olvexcomm.h"
+
+namespace ox {
+
+namespace {
+struct WipeRequest {
+    RequestBuffers& b;
+    ~WipeRequest() {
+        Wipe3(b.answer, sizeof b.answer);
+        Wipe3(b.cxl, sizeof b.cxl);
+    }
+};
+}  // namespace
+
+uint32_t RequestTimeoutMs(int32_t timeout) {
+    if (timeout < 0) return 0;
+    return timeout < 100 ? static_cast<uint32_t>(timeout) * 1000u : static_cast<uint32_t>(timeout);
+}
+
+int32_t CancelUnconfirmed(RequestBuffers& b, uint8_t* answer, int32_t answerLen, const char* host,
+                          uint16_t port, int32_t kind, const TelegramView& cond,
+                          const TelegramView& base, uint32_t timeoutMs, uint32_t flags,
+                          CancelRules rules) {
+    std::memcpy(answer, b.answer, kTelegramMax);
+    int32_t n = BuildCancellation(b.cxl, kind, cond, base, TelegramView{b.answer, answerLen}, rules);
+    if (n <= 0) return OLVEX_APPR_NO_EOT;
+    std::memset(b.answer, 0, sizeof b.answer);
+    int32_t len2 = 0;
+    int32_t r2 = Communicate(b.answer, &len2, host, port, kind, b.cxl, n, timeoutMs, flags);
+    Wipe3(b.cxl, sizeof b.cxl);
+    if (r2 == 0 || r2 == OLVEX_APPR_ACK_FAILED || r2 == OLVEX_APPR_NO_EOT) {
+        std::memcpy(answer, b.answer, kTelegramMax);
+        return OLVEX_APPR_CANCELLED;
+    }
+    return OLVEX_APPR_CANCELLED + r2;
+}
+
+int32_t RunRequest(uint8_t* answer, const char* host, uint16_t port, int32_t kind,
+                   const uint8_t* request, int32_t length, uint32_t timeoutMs, uint32_t flags) {
+    RequestBuffers b;
+    std::memset(&b, 0, sizeof b);
+    WipeRequest wipe{b};
+    int32_t n = 0;
+    int32_t r = Communicate(b.answer, &n, host, port, kind, request, length, timeoutMs, flags);
+    if (r == OLVEX_APPR_NO_EOT && (flags & OLVEX_FLAG_NO_CANCEL) == 0) {
+        const TelegramView req{request, length};
+        return CancelUnconfirmed(b, answer, n, host, port, kind, req, req, timeoutMs, flags,
+                                 CancelRules::kAll);
+    }
+    if (r != 0) return r;
+    std::memcpy(answer, b.answer, kTelegramMax);
+    return n;
+}
+
+}  // namespace ox
