@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-namespace ox {
+#include "approval/telegram_view.h"
 
-constexpr int32_t kTelegramMax = 4096;
+namespace ox {
 
 // Size (n + 1) of the field at pos, or -1 when pos is outside [0, len), the
 // length byte is negative or the field runs past len.

@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "approval/field.h"
+#include "olvexcomm.h"
 
 namespace ox {
 
 // Largest issuer data as text: a kind-5 answer of 4096 bytes carries at most
 // 4096 - 460 bytes of it after its four-digit length at 456.
-constexpr int32_t kIssuerDataTextMax = 2 * (kTelegramMax - 460);
+constexpr int32_t kIssuerDataTextMax = OLVEX_ISSUER_DATA_TEXT_MAX;
+static_assert(kIssuerDataTextMax == 2 * (kTelegramMax - 460), "issuer data text size");
 
 enum class IssuerCut { kNone, kCut, kOutOfAnswer };
 

@@ -36,83 +36,6 @@ std::string ApprovalLog() {
     return ReadFile(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
 }
 
-const std::string kTail = "TAIL\x03";
-const std::string kSkip16 = "ssssssssssssssss";
-const std::string kOldValue = "oooooooooooooooo";
-
-BlockParts Block(const std::string& mode, const std::string& tail) {
-    BlockParts p;
-    p.mode = mode;
-    p.tail = tail;
-    return p;
-}
-
-// Credit: field at 107, "1", 16 bytes, block value, field for F1, field for
-// the chip data or F4.
-std::string CreditBody(const std::string& at107) {
-    return LenField(at107) + "1" + kSkip16 + kOldValue + LenField("old-f1") + LenField("old-chip") + kTail;
-}
-std::string CreditMerged(const std::string& at107, const std::string& last) {
-    BlockParts p;
-    return at107 + "1" + kSkip16 + p.value + LenField(p.f1) + last + kTail;
-}
-// Cash, points, on-site discount: field at base, "1", field for F1, field
-// for F4 or the chip fields.
-std::string CodeBody() { return LenField("old-id") + "1" + LenField("old-f1") + LenField("old-f4") + kTail; }
-std::string CodeMerged(const std::string& f3, const std::string& last) {
-    BlockParts p;
-    return LenField(f3) + "1" + LenField(p.f1) + last + kTail;
-}
-
-const std::string kF4 = "F4-TRACK-DATA";
-
-struct Kind6Case {
-    const char* name;
-    const char* code;
-    size_t base;
-    std::string body;
-    BlockParts block;
-    uint32_t flags;
-    std::string mergedBody;  // empty: the telegram stays as it was
-    const char* mergedMode;
-};
-
-TEST(EncMerge, Kind6MergesAsTheHostReceivesThem) {
-    BlockParts p;
-    const std::string f3 = p.f3;
-    const Kind6Case cases[] = {
-        {"credit IC", "HA", 107, CreditBody("ORIGINAL-107"), Block("IC", ChipRun()), 0x08,
-         CreditMerged(LenField(f3), ChipRun()), "IC"},
-        {"credit MS", "Ha", 107, CreditBody("ORIGINAL-107"), Block("MS", LenField(kF4)), 0x09,
-         CreditMerged(LenField(f3), LenField(kF4)), "MS"},
-        {"credit EEEEEE", "HC", 107, CreditBody("?EEEEEE"), Block("IC", ChipRun()), 0x08,
-         CreditMerged(LenField("?EEEEEE"), ChipRun()), "IC"},
-        {"credit fallback without chip data", "Hc", 107, CreditBody("ORIGINAL-107"), Block("FB", LenField(kF4)),
-         0x08, CreditMerged(LenField(f3), LenField("old-chip")), "IC"},
-        {"credit without flag 0x08", "HA", 107, CreditBody("ORIGINAL-107"), Block("IC", ChipRun()), 0x01, "", ""},
-        {"credit without the 1", "HA", 107, LenField("ORIGINAL-107") + "0" + kSkip16, Block("IC", ChipRun()), 0x08,
-         "", ""},
-        {"cash MS", "HI", 26, CodeBody(), Block("MS", LenField(kF4)), 0x08, CodeMerged(f3, LenField(kF4)), "MS"},
-        {"cash HK MS", "HK", 26, CodeBody(), Block("MS", LenField(kF4)), 0x08, CodeMerged(f3, LenField(kF4)), "MS"},
-        {"point MS", "He", 24, CodeBody(), Block("MS", LenField(kF4)), 0x08, CodeMerged(f3, LenField(kF4)), "MS"},
-        {"on-site IC", "HM", 24, CodeBody(), Block("IC", ChipRun("CRYPTO", "TSI")), 0x08,
-         CodeMerged("C" + f3.substr(1), LenField(LenField("CRYPTO") + LenField("TSI"))), "  "},
-        {"on-site MS", "Hm", 24, CodeBody(), Block("MS", LenField(kF4)), 0x08,
-         CodeMerged("S" + f3.substr(1), LenField(kF4)), "  "},
-        {"other code", "HX", 24, CodeBody(), Block("MS", LenField(kF4)), 0x08, "", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string telegram = Kind6Telegram(c.code, c.base, c.body);
-        Merged m = Merge(6, c.flags, telegram, CardBlock(c.block));
-        ASSERT_EQ(m.result, 0);
-        if (c.mergedBody.empty())
-            EXPECT_EQ(ToHex(m.telegram), ToHex(telegram));
-        else
-            EXPECT_EQ(ToHex(m.telegram), ToHex(Kind6Telegram(c.code, c.base, c.mergedBody, c.mergedMode)));
-    }
-}
-
 TEST(EncMerge, CreditWithEEEEEEPutsTheBlockValueAt132) {
     std::string telegram = Kind6Telegram("HA", 107, CreditBody("?EEEEEE"));
     Merged m = Merge(6, 0x08, telegram, CardBlock(Block("MS", LenField(kF4))));
@@ -147,42 +70,6 @@ TEST(EncMerge, StepLinesAreLoggedWithTheKoreanTexts) {
     for (const char* text : {" IN \xC7\xF6\xC0\xE5\xC7\xD2\xC0\xCE Approval", " IN \xC7\xF6\xC0\xE5\xC7\xD2\xC0\xCE IC",
                              " IN \xC7\xF6\xC0\xE5\xC7\xD2\xC0\xCE MS", " IN Ha or HA", " IN Creadit IC"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
-}
-
-struct Kind5Case {
-    const char* name;
-    std::string telegram;
-    BlockParts block;
-    const char* mode;  // T[5-6] afterwards
-    bool chip;
-};
-
-TEST(EncMerge, Kind5MergesAsTheHostReceivesThem) {
-    const Kind5Case cases[] = {
-        {"IC with chip data", Kind5Telegram(500), Block("IC", ChipRun()), "IC", true},
-        {"fallback without chip data", Kind5Telegram(500, "MS"), Block("FB", LenField(kF4)), "IC", false},
-        {"MS", Kind5Telegram(500, "IC"), Block("MS", LenField(kF4)), "MS", false},
-        {"MS keeps HK", Kind5Telegram(500, "HK"), Block("MS", LenField(kF4)), "HK", false},
-        {"MS with chip data", Kind5Telegram(460, "AP"), Block("MS", ChipRun()), "MS", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const BlockParts& p = c.block;
-        Merged m = Merge(5, 0, c.telegram, CardBlock(p));
-        ASSERT_EQ(m.result, 0);
-        std::string e = Put(c.telegram, 5, c.mode);
-        e = Put(e, 114, Padded(LenField(p.f1), 40));
-        e = Put(e, 61, Padded(p.f3, 20));
-        e = Put(e, 98, p.value);
-        std::string last = LenField(kF4);
-        if (c.chip) {
-            e.insert(453, Digits4(static_cast<int>(p.tail.size())) + p.tail);
-            e = Put(e, 0, Digits4(static_cast<int>(e.size()) - 4));
-            last = LenField("TVR-TSI");  // after the tag, a field, 2 + 2 bytes and one more field
-        }
-        e = Put(e, 154, Padded(last, 37));
-        EXPECT_EQ(ToHex(m.telegram), ToHex(e));
-    }
 }
 
 TEST(EncMerge, Kind5TakesAtMostTheFieldWidths) {
@@ -229,9 +116,9 @@ TEST(EncMerge, RefusesFieldsOutsideTheBlockOrTheTelegram) {
          WithByte(ic, f1 + 1 + BlockParts().f1.size(), '\xFF')},
         {"F1 past the block", 5, Kind5Telegram(500), WithByte(ic, f1, '\x7F')},
         {"truncated F4", 5, Kind5Telegram(500), ms.substr(0, ms.size() - 2)},
-        {"missing F4", 6, Kind6Telegram("HI", 26, CodeBody()), ms.substr(0, ms.size() - kF4.size() - 1)},
+        {"missing F4", 6, Kind6Telegram("HI", 26, CodeBody()), ms.substr(0, ms.size() - std::strlen(kF4) - 1)},
         {"negative F4 length", 6, Kind6Telegram("He", 24, CodeBody()),
-         WithByte(ms, ms.size() - kF4.size() - 1, '\x80')},
+         WithByte(ms, ms.size() - std::strlen(kF4) - 1, '\x80')},
         {"chip header past the block", 5, Kind5Telegram(500), ic.substr(0, ic.size() - ChipRun().size() + 3)},
         {"chip data into a short telegram", 5, Kind5Telegram(400), ic},
         {"chip data past 4096 bytes", 5, Kind5Telegram(4096 - 30), ic},
