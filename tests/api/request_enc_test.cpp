@@ -49,7 +49,7 @@ using Call = int32_t (*)(char*, const char*, int32_t, int32_t, char*, int32_t, i
 
 int32_t CallEnc(char* a, const char* h, int32_t p, int32_t k, char* r, int32_t n, int32_t t, int32_t f,
                 const char* b, char* i) {
-    return RequestEnc(a, h, p, k, r, n, t, f, b, i);
+    return ::RequestEnc(a, h, p, k, r, n, t, f, b, i);
 }
 
 struct EncRun {
@@ -93,11 +93,20 @@ Outcome Go(const EncRun& run, std::string* requestAfter = nullptr) {
     return o;
 }
 
-std::string ApprovalLog() {
-    return ReadFile(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
+std::string ApprovalLogPath() {
+    return Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp());
 }
+std::string ApprovalLog() { return ReadFile(ApprovalLogPath()); }
 
-TEST(RequestEnc, MergesAsTheHostReceivesThem) {
+// The approval log lives in the default folder, which other suites expect
+// to find as they left it.
+class RequestEnc : public testing::Test {
+protected:
+    static void TearDownTestSuite() { RemoveTree(ApprovalLogPath()); }
+};
+class RequestEncZTPOS : public RequestEnc {};
+
+TEST_F(RequestEnc, MergesAsTheHostReceivesThem) {
     std::vector<MergeCase> cases = Kind5MergeCases();
     for (const MergeCase& c : Kind6MergeCases()) cases.push_back(c);
     for (const MergeCase& c : cases) {
@@ -111,7 +120,7 @@ TEST(RequestEnc, MergesAsTheHostReceivesThem) {
     }
 }
 
-TEST(RequestEnc, RefusesBadInputWithNothingSent) {
+TEST_F(RequestEnc, RefusesBadInputWithNothingSent) {
     const std::string ic = CardBlock(Block("IC", ChipRun()));
     std::string badF1 = ic;
     badF1[21] = '\x7F';
@@ -154,7 +163,7 @@ TEST(RequestEnc, RefusesBadInputWithNothingSent) {
     }
 }
 
-TEST(RequestEnc, OtherKindsIgnoreTheCardBlock) {
+TEST_F(RequestEnc, OtherKindsIgnoreTheCardBlock) {
     const std::string request = "\x02" "0011CA12345678\x03";
     EncRun run{1, OLVEX_FLAG_PLAIN, request, "not a card block"};
     run.issuerBuffer = false;
@@ -162,11 +171,11 @@ TEST(RequestEnc, OtherKindsIgnoreTheCardBlock) {
     EXPECT_EQ(o.result, 9);
     ASSERT_EQ(o.received.size(), 1u);
     EXPECT_EQ(o.received[0], request + Ack(0));
-    EXPECT_EQ(RequestEnc(nullptr, "127.0.0.1", 1, 1, request.c_str(), 10, 1000, 1, "", nullptr),
+    EXPECT_EQ(::RequestEnc(nullptr, "127.0.0.1", 1, 1, request.c_str(), 10, 1000, 1, "", nullptr),
               OLVEX_E_INVALID_PARAMETER);
 }
 
-TEST(RequestEnc, CutsKind5IssuerDataAndRewritesThePrefix) {
+TEST_F(RequestEnc, CutsKind5IssuerDataAndRewritesThePrefix) {
     const std::string issuer = "91-ISSUER-AUTH-DATA!";
     std::string answer(500, 'r');
     answer = Put(Put(answer, 0, "0496"), 456, "0020" + issuer);
@@ -177,7 +186,7 @@ TEST(RequestEnc, CutsKind5IssuerDataAndRewritesThePrefix) {
     EXPECT_EQ(o.answer, Put(std::string(answer).erase(456, 24), 0, "0472"));
 }
 
-TEST(RequestEnc, CutsKind6IssuerDataAndRewritesThePrefix) {
+TEST_F(RequestEnc, CutsKind6IssuerDataAndRewritesThePrefix) {
     // No byte 0x03 before the end: the answer is framed by STX ... ETX.
     const std::string fields = LenField("\x91\x0A" "AUTHDATA12") + LenField("") + LenField("\x71\x05" "SCRIPT");
     const std::string head = Kind6Telegram("HA", 82, LenField("SKIPPED-FIELD"), "IC");
@@ -199,7 +208,7 @@ std::string ApprovalAnswer(size_t n, size_t approvedAt, const char* approved) {
     return Put(a, approvedAt, approved);
 }
 
-TEST(RequestEnc, CancelsKind6FromTheMergedTelegram) {
+TEST_F(RequestEnc, CancelsKind6FromTheMergedTelegram) {
     const MergeCase credit = Kind6MergeCases()[1];  // "Ha", read by stripe
     ASSERT_EQ(credit.telegram.substr(8, 2), "Ha");
     const std::string approval = ApprovalAnswer(70, 39, "OO");
@@ -216,7 +225,7 @@ TEST(RequestEnc, CancelsKind6FromTheMergedTelegram) {
     EXPECT_EQ(o.issuer, "");
 }
 
-TEST(RequestEnc, CancelsOnlyTheKind5StandardRow) {
+TEST_F(RequestEnc, CancelsOnlyTheKind5StandardRow) {
     const MergeCase ic = Kind5MergeCases()[0];  // code "IC", "010200"
     const std::string approval = ApprovalAnswer(120, 40, "O");
     const std::string hex = ToHex(ic.block);
@@ -250,9 +259,9 @@ TEST(RequestEnc, CancelsOnlyTheKind5StandardRow) {
 }
 
 Call CallZtpos = [](char* a, const char* h, int32_t p, int32_t k, char* r, int32_t n, int32_t t, int32_t f,
-                    const char* b, char* i) { return RequestEncZTPOS(a, h, p, k, r, n, t, f, b, i); };
+                    const char* b, char* i) { return ::RequestEncZTPOS(a, h, p, k, r, n, t, f, b, i); };
 
-TEST(RequestEncZTPOS, TakesItsThreeRoutes) {
+TEST_F(RequestEncZTPOS, TakesItsThreeRoutes) {
     const uint32_t flags = OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE;
     const MergeCase credit = Kind6MergeCases()[0];
     const std::string hex = ToHex(credit.block);
@@ -292,7 +301,7 @@ TEST(RequestEncZTPOS, TakesItsThreeRoutes) {
     EXPECT_EQ(ToHex(o.received[0]), ToHex(credit.merged + "ACK"));
 }
 
-TEST(RequestEncZTPOS, FixesKind6AnswerCharacters) {
+TEST_F(RequestEncZTPOS, FixesKind6AnswerCharacters) {
     const std::string answer = std::string("0011\x02" "A\x00\x03" "B\x02" "Z\x03" "CC1", 15);
     const MergeCase credit = Kind6MergeCases()[0];
     const std::string hex = ToHex(credit.block);
