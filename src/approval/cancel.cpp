@@ -65,7 +65,7 @@ public:
     // The four-digit prefix: the length minus 4.
     void Prefix() {
         if (n_ < 4) ok_ = false;
-        else PutDigits4(out_, n_ - 4);
+        else PutDigits(out_, 4, n_ - 4);
     }
     int At(int32_t off) const { return Inside(off, 1) ? out_[off] : -1; }
     int32_t length() const { return n_; }

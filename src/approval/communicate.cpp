@@ -32,31 +32,45 @@ bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kConnectPauseMs)); }
 
-// Wipes the storage and closes the connection on every way out.
+// Wipes the storage and closes the connection on every way out.  A buffer
+// is wiped once after it last held telegram bytes, not again.
 struct Conversation {
     ConversationBuffers& b;
     Socket socket = kNoSocket;
+    bool sendHeld = false;
+    bool answerHeld = false;
     explicit Conversation(ConversationBuffers& buffers) : b(buffers) {}
     ~Conversation() {
         if (socket != kNoSocket) SocketClose(socket);
+        if (sendHeld) Wipe3(b.send, sizeof b.send);
+        if (answerHeld) Wipe3(b.answer, sizeof b.answer);
+    }
+    void Release() {
         Wipe3(b.send, sizeof b.send);
         Wipe3(b.answer, sizeof b.answer);
-        Wipe3(b.scratch, sizeof b.scratch);
+        sendHeld = answerHeld = false;
     }
 };
 
-void LogRequest(ConversationBuffers& b, const char* label, const char* head, int32_t kind,
-                const uint8_t* tg, int32_t len, bool carriesBlock, uint32_t flags) {
-    std::memset(b.scratch, 0, sizeof b.scratch);
-    MaskRequestForLog(b.scratch, kind, tg, len, carriesBlock, Has(flags, OLVEX_FLAG_RAW_LOG));
+// The masked copy lives in the scratch buffer only while it is written;
+// with logging off no copy is made.
+void LogMasked(ConversationBuffers& b, const char* label, const char* head, int32_t len) {
     LogTelegram(label, head, b.scratch, len);
     Wipe3(b.scratch, sizeof b.scratch);
 }
 
+void LogRequest(ConversationBuffers& b, const char* label, const char* head, int32_t kind,
+                const uint8_t* tg, int32_t len, bool carriesBlock, uint32_t flags) {
+    if (LogLevel() <= 0) return;
+    std::memset(b.scratch, 0, sizeof b.scratch);
+    MaskRequestForLog(b.scratch, kind, tg, len, carriesBlock, Has(flags, OLVEX_FLAG_RAW_LOG));
+    LogMasked(b, label, head, len);
+}
+
 void LogAnswer(ConversationBuffers& b, const char* label, int32_t kind, int32_t len, uint32_t flags) {
+    if (LogLevel() <= 0) return;
     MaskResponseForLog(b.scratch, kind, b.answer, len, Has(flags, OLVEX_FLAG_RAW_LOG));
-    LogTelegram(label, " RES [", b.scratch, len);
-    Wipe3(b.scratch, sizeof b.scratch);
+    LogMasked(b, label, " RES [", len);
 }
 
 // Waits for the host's greeting; false after one error line.
@@ -73,8 +87,7 @@ int32_t Deliver(Conversation& c, const char* label, int32_t n, uint8_t* answer, 
                 uint32_t flags) {
     std::memcpy(answer, c.b.answer, static_cast<size_t>(n));
     *answerLen = n;
-    Wipe3(c.b.send, sizeof c.b.send);
-    Wipe3(c.b.answer, sizeof c.b.answer);
+    c.Release();
     if (Has(flags, OLVEX_FLAG_NO_HANDSHAKE)) return 0;
 
     const bool text = Has(flags, OLVEX_FLAG_TEXT_HANDSHAKE);
@@ -118,6 +131,7 @@ int32_t CommunicateWith(ConversationBuffers& b, uint8_t* answer, int32_t* answer
     LogRequest(b, kLabel, " REQ [", kind, request, length, !insertBlock && req.Is(53, "DSCAN"),
                flags);
     std::memcpy(b.send, request, static_cast<size_t>(length));
+    c.sendHeld = true;
     int32_t n = length;
 
     char mac[kMacTextMax + 1] = {};
@@ -136,7 +150,7 @@ int32_t CommunicateWith(ConversationBuffers& b, uint8_t* answer, int32_t* answer
                      static_cast<size_t>(n - kIdentBlockAt));
         BuildIdentBlock(b.send + kIdentBlockAt, gPosIdentity.serial, mac);
         n += kIdentBlockSize;
-        PutDigits4(b.send, n - 4);
+        PutDigits(b.send, 4, n - 4);
         LogRequest(b, kLabel, " REQ DSCAN[", kind, b.send, n, true, flags);
     }
     if (Has(flags, OLVEX_FLAG_CRC)) {
@@ -163,10 +177,11 @@ int32_t CommunicateWith(ConversationBuffers& b, uint8_t* answer, int32_t* answer
         return OLVEX_APPR_RECV_FAILED;
 
     std::memset(b.answer, 0, sizeof b.answer);
+    c.answerHeld = true;
     int32_t got = Has(flags, OLVEX_FLAG_PLAIN)
                       ? SendRecv(c.socket, b.send, n, b.answer, kTelegramMax)
                       : EncryptedExchange(c.socket, b.send, n, b.answer, kTelegramMax);
-    if (got <= 0) return got;
+    if (got <= 0) return got < 0 ? got : OLVEX_APPR_RECV_FAILED;
     LogAnswer(b, kLabel, kind, got, flags);
     return Deliver(c, kLabel, got, answer, answerLen, flags);
 }
@@ -191,13 +206,14 @@ int32_t CommunicateQMB(uint8_t* answer, int32_t* answerLen, const char* host, ui
     // that card data never reach the file.
     LogRequest(b, kLabelQmb, " REQ [", 0, request, length, false, OLVEX_FLAG_RAW_LOG);
     std::memcpy(b.send, request, static_cast<size_t>(length));
+    c.sendHeld = c.answerHeld = true;
     int32_t r = SocketConnect(&c.socket, host, port, timeoutMs);
     if (r != 0) {
         LogApprovalError(kLabelQmb, r);
         return OLVEX_APPR_NO_CONNECTION;
     }
     int32_t got = SendRecvQMB(c.socket, b.send, length, b.answer, kTelegramMax);
-    if (got <= 0) return got;
+    if (got <= 0) return got < 0 ? got : OLVEX_APPR_RECV_FAILED;
     LogAnswer(b, kLabelQmb, 0, got, OLVEX_FLAG_RAW_LOG);
     return Deliver(c, kLabelQmb, got, answer, answerLen, flags);
 }

@@ -9,12 +9,10 @@
 namespace ox {
 
 namespace {
+// The cancellation buffer is wiped right after its one use.
 struct WipeRequest {
     RequestBuffers& b;
-    ~WipeRequest() {
-        Wipe3(b.answer, sizeof b.answer);
-        Wipe3(b.cxl, sizeof b.cxl);
-    }
+    ~WipeRequest() { Wipe3(b.answer, sizeof b.answer); }
 };
 }  // namespace
 
@@ -29,7 +27,10 @@ int32_t CancelUnconfirmed(RequestBuffers& b, uint8_t* answer, int32_t answerLen,
                           CancelRules rules) {
     std::memcpy(answer, b.answer, kTelegramMax);
     int32_t n = BuildCancellation(b.cxl, kind, cond, base, TelegramView{b.answer, answerLen}, rules);
-    if (n <= 0) return OLVEX_APPR_NO_EOT;
+    if (n <= 0) {
+        Wipe3(b.cxl, sizeof b.cxl);  // a rule may have written before giving up
+        return OLVEX_APPR_NO_EOT;
+    }
     std::memset(b.answer, 0, sizeof b.answer);
     int32_t len2 = 0;
     int32_t r2 = Communicate(b.answer, &len2, host, port, kind, b.cxl, n, timeoutMs, flags);
@@ -44,7 +45,7 @@ int32_t CancelUnconfirmed(RequestBuffers& b, uint8_t* answer, int32_t answerLen,
 int32_t RunRequest(uint8_t* answer, const char* host, uint16_t port, int32_t kind,
                    const uint8_t* request, int32_t length, uint32_t timeoutMs, uint32_t flags) {
     RequestBuffers b;
-    std::memset(&b, 0, sizeof b);
+    std::memset(b.answer, 0, sizeof b.answer);
     WipeRequest wipe{b};
     int32_t n = 0;
     int32_t r = Communicate(b.answer, &n, host, port, kind, request, length, timeoutMs, flags);

@@ -33,9 +33,9 @@ int32_t LeadingNumber(const uint8_t* p, int32_t count) {
     return v;
 }
 
-void PutDigits4(uint8_t* p, int32_t value) {
+void PutDigits(uint8_t* p, int32_t count, int32_t value) {
     if (value < 0) value = 0;
-    for (int i = 3; i >= 0; --i) {
+    for (int32_t i = count - 1; i >= 0; --i) {
         p[i] = static_cast<uint8_t>('0' + value % 10);
         value /= 10;
     }

@@ -30,7 +30,8 @@ bool ParseDigits(const uint8_t* p, int32_t count, int32_t* value);
 // up to the first other character; 0 when there are none.
 int32_t LeadingNumber(const uint8_t* p, int32_t count);
 
-// Writes "%04d" of value (0 to 9999) at p, without a NUL.
-void PutDigits4(uint8_t* p, int32_t value);
+// Writes value as count decimal digits with leading zeros ("%04d" for
+// count 4), without a NUL; higher digits are dropped.
+void PutDigits(uint8_t* p, int32_t count, int32_t value);
 
 }  // namespace ox

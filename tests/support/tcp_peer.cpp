@@ -53,11 +53,12 @@ sockaddr_in Loopback(uint16_t port) {
     return a;
 }
 
+// Listens on the loopback port (0: any); *port is 0 when that failed.
 Sock Listen(int backlog, uint16_t* port) {
     Sock s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Loopback(0);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(s, backlog);
+    sockaddr_in a = Loopback(*port);
+    *port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, backlog) != 0) return s;
     socklen_t len = sizeof a;
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     *port = ntohs(a.sin_port);
@@ -134,7 +135,7 @@ void PeerConn::Reset() {
     Close();
 }
 
-TcpPeer::TcpPeer(PeerScript script) : script_(std::move(script)) {
+TcpPeer::TcpPeer(PeerScript script, uint16_t port) : script_(std::move(script)), port_(port) {
     listener_ = static_cast<intptr_t>(Listen(8, &port_));
     thread_ = std::thread([this] { Run(); });
 }

@@ -35,7 +35,9 @@ using PeerScript = std::function<void(PeerConn& conn, int index)>;
 
 class TcpPeer {
 public:
-    explicit TcpPeer(PeerScript script);
+    // port 0: any free loopback port.
+    explicit TcpPeer(PeerScript script, uint16_t port = 0);
+    bool listening() const { return port_ != 0; }
     ~TcpPeer();
     TcpPeer(const TcpPeer&) = delete;
     TcpPeer& operator=(const TcpPeer&) = delete;

@@ -57,12 +57,8 @@ int32_t Fail(int e) {
     return w;
 }
 
-bool SetBlocking(int fd, bool blocking) {
-    int fl = ::fcntl(fd, F_GETFL, 0);
-    if (fl < 0) return false;
-    fl = blocking ? (fl & ~O_NONBLOCK) : (fl | O_NONBLOCK);
-    return ::fcntl(fd, F_SETFL, fl) == 0;
-}
+// The socket carries no other status flag, so none needs reading first.
+bool SetBlocking(int fd, bool blocking) { return ::fcntl(fd, F_SETFL, blocking ? 0 : O_NONBLOCK) == 0; }
 
 // Waits for the connect to complete: 0, or the errno that ends it.
 int WaitConnected(int fd, uint32_t waitMs) {
@@ -90,7 +86,13 @@ void NetLibraryEnd() {}
 
 int32_t NetConnect(NetSocket* out, const char* host, uint16_t port, uint32_t waitMs) {
     if (out == nullptr || host == nullptr) return Fail(EINVAL);
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#if defined(SOCK_NONBLOCK)
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const bool nonBlocking = true;
+#else
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const bool nonBlocking = false;
+#endif
     if (fd < 0) return Fail(errno);
     sockaddr_in sa;
     std::memset(&sa, 0, sizeof sa);
@@ -98,7 +100,7 @@ int32_t NetConnect(NetSocket* out, const char* host, uint16_t port, uint32_t wai
     sa.sin_port = htons(port);
     sa.sin_addr.s_addr = ::inet_addr(host);
     int err = 0;
-    if (!SetBlocking(fd, false)) {
+    if (!nonBlocking && !SetBlocking(fd, false)) {
         err = errno;
     } else if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         err = errno == EINPROGRESS ? WaitConnected(fd, waitMs) : errno;
