@@ -6,6 +6,7 @@
 
 #include "approval/card_block.h"
 #include "approval/enc_merge.h"
+#include "core/log.h"
 #include "enc_fixtures.h"
 #include "scratch.h"
 
@@ -32,18 +33,23 @@ Merged Merge(int32_t kind, uint32_t flags, const std::string& telegram, const st
     return {r, std::string(reinterpret_cast<char*>(t), static_cast<size_t>(ft.length)), wiped};
 }
 
-std::string ApprovalLog() {
-    return ReadFile(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
-}
+// Its own log folder, whatever other suites set before.
+std::string LogFolder() { return Join(ScratchFolder(), "log-enc-merge"); }
+std::string ApprovalLog() { return ReadFile(Join(LogFolder(), "olvexcomm.approval." + TodayStamp())); }
 
-TEST(EncMerge, CreditWithEEEEEEPutsTheBlockValueAt132) {
+class EncMerge : public testing::Test {
+protected:
+    void SetUp() override { SetLogFolder(gApprovalLog, LogFolder().c_str()); }
+};
+
+TEST_F(EncMerge, CreditWithEEEEEEPutsTheBlockValueAt132) {
     std::string telegram = Kind6Telegram("HA", 107, CreditBody("?EEEEEE"));
     Merged m = Merge(6, 0x08, telegram, CardBlock(Block("MS", LenField(kF4))));
     ASSERT_EQ(m.result, 0);
     EXPECT_EQ(m.telegram.substr(132, 16), BlockParts().value);
 }
 
-TEST(EncMerge, CashAndPointRefuseChipAndFallbackCards) {
+TEST_F(EncMerge, CashAndPointRefuseChipAndFallbackCards) {
     struct {
         const char* code;
         const char* mode;
@@ -62,7 +68,7 @@ TEST(EncMerge, CashAndPointRefuseChipAndFallbackCards) {
     }
 }
 
-TEST(EncMerge, StepLinesAreLoggedWithTheKoreanTexts) {
+TEST_F(EncMerge, StepLinesAreLoggedWithTheKoreanTexts) {
     Merge(6, 0x08, Kind6Telegram("HM", 24, CodeBody()), CardBlock(Block("IC", ChipRun())));
     Merge(6, 0x08, Kind6Telegram("Hm", 24, CodeBody()), CardBlock(Block("MS", LenField(kF4))));
     Merge(6, 0x08, Kind6Telegram("HA", 107, CreditBody("X")), CardBlock(Block("IC", ChipRun())));
@@ -72,7 +78,7 @@ TEST(EncMerge, StepLinesAreLoggedWithTheKoreanTexts) {
         EXPECT_NE(log.find(text), std::string::npos) << text;
 }
 
-TEST(EncMerge, Kind5TakesAtMostTheFieldWidths) {
+TEST_F(EncMerge, Kind5TakesAtMostTheFieldWidths) {
     BlockParts p = Block("IC", LenField(std::string(60, 'x')));
     p.f1 = std::string(70, '1');
     p.f3 = std::string(30, '3');
@@ -84,7 +90,7 @@ TEST(EncMerge, Kind5TakesAtMostTheFieldWidths) {
     EXPECT_EQ(m.telegram.substr(191), Kind5Telegram(300).substr(191));
 }
 
-TEST(EncMerge, Kind5WithoutTheMarkerIsLeftAlone) {
+TEST_F(EncMerge, Kind5WithoutTheMarkerIsLeftAlone) {
     std::string t = Kind5Telegram(500, "IC", "010200", '0');
     Merged m = Merge(5, 0, t, "garbage");
     EXPECT_EQ(m.result, 0);
@@ -96,7 +102,7 @@ std::string WithByte(std::string s, size_t pos, char c) {
     return s;
 }
 
-TEST(EncMerge, RefusesFieldsOutsideTheBlockOrTheTelegram) {
+TEST_F(EncMerge, RefusesFieldsOutsideTheBlockOrTheTelegram) {
     const std::string ic = CardBlock(Block("IC", ChipRun()));
     const std::string ms = CardBlock(Block("MS", LenField(kF4)));
     BlockParts emptyF3 = Block("MS", LenField(kF4));
