@@ -225,6 +225,25 @@ TEST_F(RequestEnc, CancelsKind6FromTheMergedTelegram) {
     EXPECT_EQ(o.issuer, "");
 }
 
+TEST_F(RequestEnc, CancelsKind6CodeIFromTheMergedFieldSizes) {
+    // Cash "HI" read by stripe: the cancellation walks the merged fields
+    // (F3 of 16 bytes at 26, F1 of 15 at 44, F4 of 13 at 60), so the answer's
+    // reference lands at 74 + 37 = 111.
+    const std::string telegram = Kind6Telegram("HI", 26, CodeBody() + std::string(80, '.'));
+    const std::string block = CardBlock(Block("MS", LenField(kF4)));
+    std::string approval = ApprovalAnswer(90, 26, "OO123456");
+    approval = Put(approval, 45, "\x1C\x1C\x1C\x1C\x1C" "RUN-12345678\x1C");
+    const std::string hex = ToHex(block);
+    Outcome o = Go({6, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, telegram, hex.c_str(),
+                    {Turn{approval, false}, Turn{kShortAnswer}}});
+    EXPECT_EQ(o.result, OLVEX_APPR_CANCELLED);
+    ASSERT_EQ(o.received.size(), 2u);
+    const std::string merged = Kind6Telegram("HI", 26, CodeMerged(BlockParts().f3, LenField(kF4)) + std::string(80, '.'), "MS");
+    EXPECT_EQ(ToHex(o.received[0]), ToHex(merged + "ACK"));
+    std::string cxl = Put(Put(merged, 9, "K"), 111, "RUN-12345678" "123456" "\x03" "CC1");
+    EXPECT_EQ(ToHex(o.received[1]), ToHex(cxl + "ACK"));
+}
+
 TEST_F(RequestEnc, CancelsOnlyTheKind5StandardRow) {
     const MergeCase ic = Kind5MergeCases()[0];  // code "IC", "010200"
     const std::string approval = ApprovalAnswer(120, 40, "O");
