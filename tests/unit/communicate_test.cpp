@@ -295,3 +295,59 @@ TEST(Communicate, EveryBufferIsWipedOnSuccessAndFailure) {
         EXPECT_EQ(dirty, 0u) << answer;
     }
 }
+
+TEST(Communicate, AnswerWithoutCountEndsAtEtxAcrossPieces) {
+    UseLogFolder("stx");
+    struct Case {
+        std::vector<std::string> pieces;
+        int32_t result;
+        std::string delivered;
+    } cases[] = {
+        {{"\x02" "ABC", "DE", "F\x03"}, 0, "\x02" "ABCDEF\x03"},
+        {{"\x02" "A\x03" "\r"}, 0, "\x02" "A\x03" "\r"},
+        {{"\x02" + std::string(5000, 'z')}, -5, ""},  // 4096 bytes and no ETX
+        {{"\x02" "AB"}, -5, ""},                        // closed before the ETX
+    };
+    for (const Case& c : cases) {
+        TcpPeer host([&](PeerConn& conn, int) {
+            conn.Recv(kReq.size(), 3000);
+            for (const std::string& p : c.pieces) {
+                conn.Send(p);
+                SleepMs(30);
+            }
+        });
+        uint8_t out[kTelegramMax];
+        int32_t n = -1;
+        EXPECT_EQ(Communicate(out, &n, "127.0.0.1", host.port(), 1,
+                              reinterpret_cast<const uint8_t*>(kReq.data()),
+                              static_cast<int32_t>(kReq.size()), 2000, 0x03),
+                  c.result);
+        if (c.result == 0) EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), c.delivered);
+    }
+}
+
+TEST(CommunicateQMB, PrefixCountsItselfAndTheLogShowsNoCardData) {
+    const std::string folder = UseLogFolder("qmb");
+    const std::string req = "0030" "4111111111111111" "xxxxxxxxxx";
+    TcpPeer host([&](PeerConn& c, int) {
+        c.Recv(req.size(), 3000);
+        c.Send("0010abcdef");
+        c.Recv(1, 3000);
+        c.Send("\x04");
+    });
+    uint8_t out[kTelegramMax];
+    int32_t n = -1;
+    EXPECT_EQ(CommunicateQMB(out, &n, "127.0.0.1", host.port(), 99,
+                             reinterpret_cast<const uint8_t*>(req.data()),
+                             static_cast<int32_t>(req.size()), 2000, 0),
+              0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), "0010abcdef");
+    ASSERT_TRUE(host.WaitFor(1));
+    EXPECT_EQ(host.Received()[0], req + "\x06");
+    const std::string log = ApprovalLog(folder);
+    EXPECT_NE(log.find("[CommunicateQMB"), std::string::npos);
+    EXPECT_EQ(log.find("4111111111111111"), std::string::npos);
+    EXPECT_EQ(CommunicateQMB(out, &n, "127.0.0.1", UnusedPort(), 0,
+                             reinterpret_cast<const uint8_t*>(req.data()), 30, 1000, 0),
+              -3);
+}

@@ -1,0 +1,63 @@
+// AES-256-CBC: the chaining over blocks and the zero-IV whole-buffer form.
+#include <cstring>
+
+#include "core/wipe.h"
+#include "crypto/aes.h"
+
+namespace ox {
+
+void AesCbcEncryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in, uint8_t* out,
+                         size_t count) {
+    for (size_t b = 0; b < count; ++b) {
+        for (int i = 0; i < 16; ++i) iv[i] ^= in[16 * b + i];
+        AesEncryptBlock(key, iv, iv);
+        std::memcpy(out + 16 * b, iv, 16);
+    }
+}
+
+void AesCbcDecryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in, uint8_t* out,
+                         size_t count) {
+    uint8_t c[16], p[16];
+    for (size_t b = 0; b < count; ++b) {
+        std::memcpy(c, in + 16 * b, 16);
+        AesDecryptBlock(key, c, p);
+        for (int i = 0; i < 16; ++i) out[16 * b + i] = p[i] ^ iv[i];
+        std::memcpy(iv, c, 16);
+    }
+    WipeKey(p, sizeof p);
+}
+
+namespace {
+
+using SetKeyFn = void (*)(const uint8_t*, Aes256Key*);
+using CbcFn = void (*)(const Aes256Key*, uint8_t*, const uint8_t*, uint8_t*, size_t);
+
+int32_t Run(SetKeyFn setKey, CbcFn cbc, const uint8_t* key, const uint8_t* in, int32_t length,
+            uint8_t* out) {
+    if (length < 0 || length > kAesMaxInput) return 0;
+    // One spare byte as in the fixed work buffer the callers know.
+    uint8_t work[kAesMaxInput + 1] = {};
+    std::memcpy(work, in, static_cast<size_t>(length));
+    int32_t rounded = (length + 15) / 16 * 16;
+    Aes256Key k;
+    uint8_t iv[16] = {};
+    setKey(key, &k);
+    cbc(&k, iv, work, work, static_cast<size_t>(rounded / 16));
+    std::memcpy(out, work, static_cast<size_t>(rounded));
+    WipeKey(&k, sizeof k);
+    WipeKey(iv, sizeof iv);
+    Wipe3(work, sizeof work);
+    return rounded;
+}
+
+}  // namespace
+
+int32_t Aes256CbcEncrypt(const uint8_t key[32], const uint8_t* in, int32_t length, uint8_t* out) {
+    return Run(Aes256SetEncryptKey, AesCbcEncryptBlocks, key, in, length, out);
+}
+
+int32_t Aes256CbcDecrypt(const uint8_t key[32], const uint8_t* in, int32_t length, uint8_t* out) {
+    return Run(Aes256SetDecryptKey, AesCbcDecryptBlocks, key, in, length, out);
+}
+
+}  // namespace ox

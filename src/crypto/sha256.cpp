@@ -1,0 +1,149 @@
+// SHA-256; the compression function is written out round by round.
+#include <cstring>
+
+#include "core/wipe.h"
+#include "crypto/sha.h"
+
+namespace ox {
+
+namespace {
+
+constexpr uint32_t kK[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+inline uint32_t Ror(uint32_t x, int s) { return (x >> s) | (x << (32 - s)); }
+
+inline uint32_t Load32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+#define S0(x) (Ror(x, 2) ^ Ror(x, 13) ^ Ror(x, 22))
+#define S1(x) (Ror(x, 6) ^ Ror(x, 11) ^ Ror(x, 25))
+#define s0(x) (Ror(x, 7) ^ Ror(x, 18) ^ ((x) >> 3))
+#define s1(x) (Ror(x, 17) ^ Ror(x, 19) ^ ((x) >> 10))
+#define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
+#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
+
+// Message schedule kept in a 16-word ring.
+#define W(i) w[(i) & 15]
+#define EXPAND(i) (W(i) += s1(W((i) - 2)) + W((i) - 7) + s0(W((i) - 15)))
+
+#define ROUND(a, b, c, d, e, f, g, h, i, wi)          \
+    do {                                              \
+        uint32_t t1 = h + S1(e) + CH(e, f, g) + kK[i] + (wi); \
+        uint32_t t2 = S0(a) + MAJ(a, b, c);           \
+        d += t1;                                      \
+        h = t1 + t2;                                  \
+    } while (0)
+
+#define ROUND8(i, WI)                                   \
+    ROUND(a, b, c, d, e, f, g, h, (i) + 0, WI((i) + 0)); \
+    ROUND(h, a, b, c, d, e, f, g, (i) + 1, WI((i) + 1)); \
+    ROUND(g, h, a, b, c, d, e, f, (i) + 2, WI((i) + 2)); \
+    ROUND(f, g, h, a, b, c, d, e, (i) + 3, WI((i) + 3)); \
+    ROUND(e, f, g, h, a, b, c, d, (i) + 4, WI((i) + 4)); \
+    ROUND(d, e, f, g, h, a, b, c, (i) + 5, WI((i) + 5)); \
+    ROUND(c, d, e, f, g, h, a, b, (i) + 6, WI((i) + 6)); \
+    ROUND(b, c, d, e, f, g, h, a, (i) + 7, WI((i) + 7))
+
+void Compress(uint32_t st[8], const uint8_t* p, size_t blocks) {
+    uint32_t w[16];
+    while (blocks-- > 0) {
+        uint32_t a = st[0], b = st[1], c = st[2], d = st[3], e = st[4], f = st[5], g = st[6],
+                 h = st[7];
+        for (int i = 0; i < 16; ++i) w[i] = Load32(p + 4 * i);
+        ROUND8(0, W);
+        ROUND8(8, W);
+        ROUND8(16, EXPAND);
+        ROUND8(24, EXPAND);
+        ROUND8(32, EXPAND);
+        ROUND8(40, EXPAND);
+        ROUND8(48, EXPAND);
+        ROUND8(56, EXPAND);
+        st[0] += a;
+        st[1] += b;
+        st[2] += c;
+        st[3] += d;
+        st[4] += e;
+        st[5] += f;
+        st[6] += g;
+        st[7] += h;
+        p += 64;
+    }
+    WipeKey(w, sizeof w);
+}
+
+#undef S0
+#undef S1
+#undef s0
+#undef s1
+#undef CH
+#undef MAJ
+#undef W
+#undef EXPAND
+#undef ROUND
+#undef ROUND8
+
+}  // namespace
+
+void Sha256Init(Sha256Context* ctx) {
+    static constexpr uint32_t kInit[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::memcpy(ctx->h, kInit, sizeof kInit);
+    ctx->bytes = 0;
+    ctx->used = 0;
+}
+
+void Sha256Update(Sha256Context* ctx, const void* data, size_t length) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    ctx->bytes += length;
+    if (ctx->used != 0) {
+        size_t take = 64 - ctx->used < length ? 64 - ctx->used : length;
+        std::memcpy(ctx->buffer + ctx->used, p, take);
+        ctx->used += static_cast<uint32_t>(take);
+        p += take;
+        length -= take;
+        if (ctx->used < 64) return;
+        Compress(ctx->h, ctx->buffer, 1);
+        ctx->used = 0;
+    }
+    if (length >= 64) {
+        Compress(ctx->h, p, length / 64);
+        p += length / 64 * 64;
+        length %= 64;
+    }
+    if (length != 0) std::memcpy(ctx->buffer, p, length);
+    ctx->used = static_cast<uint32_t>(length);
+}
+
+void Sha256Final(Sha256Context* ctx, uint8_t out[32]) {
+    uint64_t bits = ctx->bytes * 8;
+    uint8_t pad[72] = {0x80};
+    size_t padLen = (ctx->used < 56 ? 56 : 120) - ctx->used;
+    for (int i = 0; i < 8; ++i) pad[padLen + i] = uint8_t(bits >> (56 - 8 * i));
+    Sha256Update(ctx, pad, padLen + 8);
+    for (int i = 0; i < 8; ++i) {
+        out[4 * i] = uint8_t(ctx->h[i] >> 24);
+        out[4 * i + 1] = uint8_t(ctx->h[i] >> 16);
+        out[4 * i + 2] = uint8_t(ctx->h[i] >> 8);
+        out[4 * i + 3] = uint8_t(ctx->h[i]);
+    }
+    WipeKey(ctx, sizeof *ctx);
+}
+
+int32_t Sha256Digest(const void* data, size_t length, uint8_t out[32]) {
+    Sha256Context ctx;
+    Sha256Init(&ctx);
+    Sha256Update(&ctx, data, length);
+    Sha256Final(&ctx, out);
+    return 1;
+}
+
+}  // namespace ox

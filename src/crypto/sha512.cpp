@@ -1,0 +1,162 @@
+// SHA-512, unrolled eight rounds at a time.
+#include <cstring>
+
+#include "core/wipe.h"
+#include "crypto/sha.h"
+
+namespace ox {
+
+namespace {
+
+constexpr uint64_t kK[80] = {
+    0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
+    0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
+    0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
+    0x72be5d74f27b896fULL, 0x80deb1fe3b1696b1ULL, 0x9bdc06a725c71235ULL, 0xc19bf174cf692694ULL,
+    0xe49b69c19ef14ad2ULL, 0xefbe4786384f25e3ULL, 0x0fc19dc68b8cd5b5ULL, 0x240ca1cc77ac9c65ULL,
+    0x2de92c6f592b0275ULL, 0x4a7484aa6ea6e483ULL, 0x5cb0a9dcbd41fbd4ULL, 0x76f988da831153b5ULL,
+    0x983e5152ee66dfabULL, 0xa831c66d2db43210ULL, 0xb00327c898fb213fULL, 0xbf597fc7beef0ee4ULL,
+    0xc6e00bf33da88fc2ULL, 0xd5a79147930aa725ULL, 0x06ca6351e003826fULL, 0x142929670a0e6e70ULL,
+    0x27b70a8546d22ffcULL, 0x2e1b21385c26c926ULL, 0x4d2c6dfc5ac42aedULL, 0x53380d139d95b3dfULL,
+    0x650a73548baf63deULL, 0x766a0abb3c77b2a8ULL, 0x81c2c92e47edaee6ULL, 0x92722c851482353bULL,
+    0xa2bfe8a14cf10364ULL, 0xa81a664bbc423001ULL, 0xc24b8b70d0f89791ULL, 0xc76c51a30654be30ULL,
+    0xd192e819d6ef5218ULL, 0xd69906245565a910ULL, 0xf40e35855771202aULL, 0x106aa07032bbd1b8ULL,
+    0x19a4c116b8d2d0c8ULL, 0x1e376c085141ab53ULL, 0x2748774cdf8eeb99ULL, 0x34b0bcb5e19b48a8ULL,
+    0x391c0cb3c5c95a63ULL, 0x4ed8aa4ae3418acbULL, 0x5b9cca4f7763e373ULL, 0x682e6ff3d6b2b8a3ULL,
+    0x748f82ee5defb2fcULL, 0x78a5636f43172f60ULL, 0x84c87814a1f0ab72ULL, 0x8cc702081a6439ecULL,
+    0x90befffa23631e28ULL, 0xa4506cebde82bde9ULL, 0xbef9a3f7b2c67915ULL, 0xc67178f2e372532bULL,
+    0xca273eceea26619cULL, 0xd186b8c721c0c207ULL, 0xeada7dd6cde0eb1eULL, 0xf57d4f7fee6ed178ULL,
+    0x06f067aa72176fbaULL, 0x0a637dc5a2c898a6ULL, 0x113f9804bef90daeULL, 0x1b710b35131c471bULL,
+    0x28db77f523047d84ULL, 0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL, 0x431d67c49c100d4cULL,
+    0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL, 0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL};
+
+inline uint64_t Ror(uint64_t x, int s) { return (x >> s) | (x << (64 - s)); }
+
+inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+#define S0(x) (Ror(x, 28) ^ Ror(x, 34) ^ Ror(x, 39))
+#define S1(x) (Ror(x, 14) ^ Ror(x, 18) ^ Ror(x, 41))
+#define s0(x) (Ror(x, 1) ^ Ror(x, 8) ^ ((x) >> 7))
+#define s1(x) (Ror(x, 19) ^ Ror(x, 61) ^ ((x) >> 6))
+#define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
+#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
+
+#define W(i) w[(i) & 15]
+#define EXPAND(i) (W(i) += s1(W((i) - 2)) + W((i) - 7) + s0(W((i) - 15)))
+
+#define ROUND(a, b, c, d, e, f, g, h, i, wi)                  \
+    do {                                                      \
+        uint64_t t1 = h + S1(e) + CH(e, f, g) + kK[i] + (wi); \
+        uint64_t t2 = S0(a) + MAJ(a, b, c);                   \
+        d += t1;                                              \
+        h = t1 + t2;                                          \
+    } while (0)
+
+#define ROUND8(i, WI)                                   \
+    ROUND(a, b, c, d, e, f, g, h, (i) + 0, WI((i) + 0)); \
+    ROUND(h, a, b, c, d, e, f, g, (i) + 1, WI((i) + 1)); \
+    ROUND(g, h, a, b, c, d, e, f, (i) + 2, WI((i) + 2)); \
+    ROUND(f, g, h, a, b, c, d, e, (i) + 3, WI((i) + 3)); \
+    ROUND(e, f, g, h, a, b, c, d, (i) + 4, WI((i) + 4)); \
+    ROUND(d, e, f, g, h, a, b, c, (i) + 5, WI((i) + 5)); \
+    ROUND(c, d, e, f, g, h, a, b, (i) + 6, WI((i) + 6)); \
+    ROUND(b, c, d, e, f, g, h, a, (i) + 7, WI((i) + 7))
+
+void Compress(uint64_t st[8], const uint8_t* p, size_t blocks) {
+    uint64_t w[16];
+    while (blocks-- > 0) {
+        uint64_t a = st[0], b = st[1], c = st[2], d = st[3], e = st[4], f = st[5], g = st[6],
+                 h = st[7];
+        for (int i = 0; i < 16; ++i) w[i] = Load64(p + 8 * i);
+        ROUND8(0, W);
+        ROUND8(8, W);
+        for (int i = 16; i < 80; i += 16) {
+            ROUND8(i, EXPAND);
+            ROUND8(i + 8, EXPAND);
+        }
+        st[0] += a;
+        st[1] += b;
+        st[2] += c;
+        st[3] += d;
+        st[4] += e;
+        st[5] += f;
+        st[6] += g;
+        st[7] += h;
+        p += 128;
+    }
+    WipeKey(w, sizeof w);
+}
+
+#undef S0
+#undef S1
+#undef s0
+#undef s1
+#undef CH
+#undef MAJ
+#undef W
+#undef EXPAND
+#undef ROUND
+#undef ROUND8
+
+}  // namespace
+
+void Sha512Init(Sha512Context* ctx) {
+    static constexpr uint64_t kInit[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL,
+                                          0x3c6ef372fe94f82bULL, 0xa54ff53a5f1d36f1ULL,
+                                          0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+                                          0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
+    std::memcpy(ctx->h, kInit, sizeof kInit);
+    ctx->bytes = 0;
+    ctx->used = 0;
+}
+
+void Sha512Update(Sha512Context* ctx, const void* data, size_t length) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    ctx->bytes += length;
+    if (ctx->used != 0) {
+        size_t take = 128 - ctx->used < length ? 128 - ctx->used : length;
+        std::memcpy(ctx->buffer + ctx->used, p, take);
+        ctx->used += static_cast<uint32_t>(take);
+        p += take;
+        length -= take;
+        if (ctx->used < 128) return;
+        Compress(ctx->h, ctx->buffer, 1);
+        ctx->used = 0;
+    }
+    if (length >= 128) {
+        Compress(ctx->h, p, length / 128);
+        p += length / 128 * 128;
+        length %= 128;
+    }
+    if (length != 0) std::memcpy(ctx->buffer, p, length);
+    ctx->used = static_cast<uint32_t>(length);
+}
+
+void Sha512Final(Sha512Context* ctx, uint8_t out[64]) {
+    // 128-bit length field; the high 64 bits hold the bits shifted out.
+    uint64_t bytes = ctx->bytes;
+    uint8_t pad[144] = {0x80};
+    size_t padLen = (ctx->used < 112 ? 112 : 240) - ctx->used;
+    uint64_t hi = bytes >> 61, lo = bytes << 3;
+    for (int i = 0; i < 8; ++i) {
+        pad[padLen + i] = uint8_t(hi >> (56 - 8 * i));
+        pad[padLen + 8 + i] = uint8_t(lo >> (56 - 8 * i));
+    }
+    Sha512Update(ctx, pad, padLen + 16);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) out[8 * i + j] = uint8_t(ctx->h[i] >> (56 - 8 * j));
+    WipeKey(ctx, sizeof *ctx);
+}
+
+void Sha512Digest(const void* data, size_t length, uint8_t out[64]) {
+    Sha512Context ctx;
+    Sha512Init(&ctx);
+    Sha512Update(&ctx, data, length);
+    Sha512Final(&ctx, out);
+}
+
+}  // namespace ox

@@ -1,0 +1,201 @@
+// The key file: format, failures named in one log line without key bytes,
+// and where the file is looked for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/log.h"
+#include "crypto/keys.h"
+#include "platform/module.h"
+#include "scratch.h"
+
+using namespace ox;
+using olvextest::Join;
+
+namespace {
+
+void SetEnv(const char* name, const char* value) {
+#if defined(_WIN32)
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+// Points OLVEXCOMM_KEYS at a fixture for one test, then puts the run's own
+// value back.
+class KeyFile : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("OLVEXCOMM_KEYS");
+        hadOld = old != nullptr;
+        if (hadOld) oldValue = old;
+        std::strcpy(log.folder, "keys-log");
+        std::strcpy(log.module, "olvexcomm.keys");
+        olvextest::RemoveTree(Join(olvextest::ScratchFolder(), "keys-log"));
+        path = Join(olvextest::ScratchFolder(), "fixture.keys");
+    }
+    void TearDown() override { SetEnv("OLVEXCOMM_KEYS", hadOld ? oldValue.c_str() : nullptr); }
+
+    void Use(const std::string& text) {
+        ASSERT_TRUE(olvextest::WriteFile(path, text));
+        SetEnv("OLVEXCOMM_KEYS", path.c_str());
+    }
+    std::string LogText() {
+        return olvextest::ReadFile(Join(Join(olvextest::ScratchFolder(), "keys-log"),
+                                        std::string("olvexcomm.keys.") + olvextest::TodayStamp()));
+    }
+    static int Lines(const std::string& s) {
+        int n = 0;
+        for (char c : s) n += c == '\n';
+        return n;
+    }
+
+    LogTarget log{};
+    std::string path;
+    bool hadOld = false;
+    std::string oldValue;
+};
+
+const char kGood[] =
+    "; comment\n"
+    "[host]\n"
+    "modulus = 00C5\n"
+    "exponent=010001\r\n"
+    "[reader]\n"
+    "maskKey=00112233445566778899aabbccddeeff\n"
+    "[sign]\n"
+    "masterKey=0123456789ABCDEF\n"
+    "key07=fedcba9876543210\n";
+
+TEST_F(KeyFile, ReadsRightAlignedValues) {
+    Use(kGood);
+    RsaPublicKey host;
+    ASSERT_TRUE(KeyHostPublic(&host, log));
+    EXPECT_EQ(host.bits, 8u);
+    EXPECT_EQ(host.modulus[127], 0xC5);
+    EXPECT_EQ(host.modulus[126], 0x00);
+    EXPECT_EQ(host.exponent[125], 0x01);
+    EXPECT_EQ(host.exponent[127], 0x01);
+    uint8_t mask[16];
+    ASSERT_TRUE(KeyReaderMask(mask, log));
+    EXPECT_EQ(mask[0], 0x00);
+    EXPECT_EQ(mask[15], 0xFF);
+    uint8_t master[8];
+    ASSERT_TRUE(KeySignMaster(master, log));
+    EXPECT_EQ(master[0], 0x01);
+    EXPECT_EQ(master[7], 0xEF);
+    char entry[kSignEntryText];
+    ASSERT_TRUE(KeySignTableEntry(7, entry, log));
+    EXPECT_STREQ(entry, "FEDCBA9876543210");  // upper case, as it heads sign data
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(KeyFile, EachFailureIsOneLineNamingWhatIsMissing) {
+    const struct {
+        const char* file;  // nullptr: no file at all
+        const char* phrase;
+    } kCases[] = {
+        {nullptr, "not found"},
+        {"[host]\nmodulus=C5\nexponent=03\n", "no section [reader]"},
+        {"[reader]\nmaskKey=00112233\n", "malformed value reader.maskKey"},
+        {"[reader]\nmaskKey=00112233445566778899aabbccddeeXX\n", "malformed value reader.maskKey"},
+        {"[reader]\nmask=00112233445566778899aabbccddeeff\n", "no value reader.maskKey"},
+        {"[reader]\nmaskKey=\n", "malformed value reader.maskKey"},
+    };
+    for (const auto& c : kCases) {
+        olvextest::RemoveTree(Join(olvextest::ScratchFolder(), "keys-log"));
+        if (c.file != nullptr) {
+            Use(c.file);
+        } else {
+            SetEnv("OLVEXCOMM_KEYS", Join(olvextest::ScratchFolder(), "absent.keys").c_str());
+        }
+        uint8_t mask[16];
+        std::memset(mask, 0x77, sizeof mask);
+        EXPECT_FALSE(KeyReaderMask(mask, log)) << c.phrase;
+        EXPECT_EQ(mask[0], 0) << "left a partial key";
+        std::string text = LogText();
+        EXPECT_EQ(Lines(text), 1) << text;
+        EXPECT_NE(text.find(c.phrase), std::string::npos) << text;
+        EXPECT_EQ(text.find("00112233"), std::string::npos) << "logged key bytes";
+    }
+}
+
+TEST_F(KeyFile, IntegersMustFitTheirField) {
+    std::string modulus(258, 'F');  // 129 bytes for a 128-byte field
+    Use("[host]\nmodulus=" + modulus + "\nexponent=03\n");
+    RsaPublicKey host;
+    EXPECT_FALSE(KeyHostPublic(&host, log));
+    EXPECT_NE(LogText().find("malformed value host.modulus"), std::string::npos);
+    EXPECT_EQ(LogText().find("FFFF"), std::string::npos);
+    // Leading zeros beyond the field are fine.
+    Use("[host]\nmodulus=00" + std::string(256, 'F') + "\nexponent=03\n");
+    ASSERT_TRUE(KeyHostPublic(&host, log));
+    EXPECT_EQ(host.bits, 1024u);
+}
+
+TEST_F(KeyFile, SignTableIndexAndWholeTable) {
+    std::string text = "[sign]\nmasterKey=0011223344556677\n";
+    char digits[17];
+    for (int i = 0; i < kSignTableEntries; ++i) {
+        std::snprintf(digits, sizeof digits, "%016X", unsigned(i * 0x1111));
+        text += "key" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=" + digits + "\n";
+    }
+    Use(text);
+    static char table[kSignTableEntries][kSignEntryText];
+    ASSERT_TRUE(KeySignTable(table, log));
+    EXPECT_STREQ(table[0], "0000000000000000");
+    EXPECT_STREQ(table[82], "0000000000057772");  // 82 * 0x1111
+    char entry[kSignEntryText];
+    ASSERT_TRUE(KeySignTableEntry(98, entry, log));
+    EXPECT_STREQ(entry, table[98]);
+    EXPECT_FALSE(KeySignTableEntry(99, entry, log));
+    EXPECT_FALSE(KeySignTableEntry(-1, entry, log));
+    EXPECT_EQ(Lines(LogText()), 2);
+}
+
+TEST_F(KeyFile, WithoutTheVariableTheFileIsNextToTheModule) {
+    SetEnv("OLVEXCOMM_KEYS", nullptr);
+    char folder[1024], path[1024];
+    ASSERT_TRUE(platform::ModuleFolder(folder, sizeof folder));
+    ASSERT_TRUE(KeyFilePath(path, sizeof path));
+    EXPECT_EQ(std::string(path), Join(folder, "olvexcomm.keys"));
+    // The module of this code is the test program itself (static archive).
+#if defined(_WIN32)
+    EXPECT_TRUE(olvextest::Exists(Join(folder, "olvexcomm_unit.exe")));
+#else
+    EXPECT_TRUE(olvextest::Exists(Join(folder, "olvexcomm_unit")));
+#endif
+    char tiny[4];
+    EXPECT_FALSE(platform::ModuleFolder(tiny, sizeof tiny));
+}
+
+// The run's own key file, when it names one: every loader succeeds.
+TEST(KeyFileOfTheRun, AllKeysLoad) {
+    const char* env = std::getenv("OLVEXCOMM_KEYS");
+    if (env == nullptr || env[0] == '\0') GTEST_SKIP() << "OLVEXCOMM_KEYS names no key file";
+    LogTarget log{};
+    std::strcpy(log.folder, "keys-log");
+    std::strcpy(log.module, "olvexcomm.run");
+    RsaPublicKey host;
+    RsaPublicKey2048 session;
+    RsaPrivateKey reader;
+    uint8_t mask[16], master[8];
+    static char table[kSignTableEntries][kSignEntryText];
+    EXPECT_TRUE(KeyHostPublic(&host, log));
+    EXPECT_EQ(host.bits, 1024u);
+    EXPECT_TRUE(KeySessionPublic(&session, log));
+    EXPECT_EQ(session.bits, 2048u);
+    EXPECT_TRUE(KeyReaderPrivate(&reader, log));
+    EXPECT_EQ(reader.bits, 1024u);
+    EXPECT_TRUE(KeyReaderMask(mask, log));
+    EXPECT_TRUE(KeySignMaster(master, log));
+    EXPECT_TRUE(KeySignTable(table, log));
+}
+
+}  // namespace
