@@ -353,6 +353,15 @@ TEST_F(RequestExport, ResultsAndWhichAnswerTheCallerKeeps) {
                   -105);
         EXPECT_EQ(Buffer(out, row.ans.size()), row.ans);
     }
+    {   // the cancellation finds no connection: -103, the approval answer stays
+        Host host(row.req, row.ans, row.cxl.size(), kCancelAnswer);
+        host.peer.CloseAfter(1);
+        std::vector<char> out(4096, '#');
+        EXPECT_EQ(Request(out.data(), "127.0.0.1", host.peer.port(), 2, row.req.data(),
+                          static_cast<int32_t>(row.req.size()), 3000, OLVEX_FLAG_PLAIN),
+                  -103);
+        EXPECT_EQ(Buffer(out, row.ans.size()), row.ans);
+    }
     {   // success: the answer length, the answer, zero bytes after it
         TcpPeer host([](PeerConn& c, int) {
             c.Recv(6, 3000);

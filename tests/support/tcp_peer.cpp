@@ -143,16 +143,24 @@ TcpPeer::TcpPeer(PeerScript script, uint16_t port) : script_(std::move(script)),
 TcpPeer::~TcpPeer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    CloseSock(S(listener_));
+    if (listener_ != static_cast<intptr_t>(OX_BAD_SOCK)) CloseSock(S(listener_));
 }
 
 void TcpPeer::Run() {
     int index = 0;
     while (!stop_) {
+        if (listener_ == static_cast<intptr_t>(OX_BAD_SOCK)) {
+            SleepMs(20);
+            continue;
+        }
         if (!Ready(S(listener_), 20)) continue;
         Sock c = accept(S(listener_), nullptr, nullptr);
         if (c == OX_BAD_SOCK) continue;
         SetNonBlocking(c, false);
+        if (closeAfter_ > 0 && index + 1 >= closeAfter_) {
+            CloseSock(S(listener_));
+            listener_ = static_cast<intptr_t>(OX_BAD_SOCK);
+        }
         PeerConn conn(static_cast<intptr_t>(c));
         script_(conn, index++);
         conn.Close();

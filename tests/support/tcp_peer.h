@@ -43,6 +43,8 @@ public:
     TcpPeer& operator=(const TcpPeer&) = delete;
 
     uint16_t port() const { return port_; }
+    // After count connections the port is closed: later connects are refused.
+    void CloseAfter(int count) { closeAfter_ = count; }
     // Waits until the scripts of count connections have ended.
     bool WaitFor(int count, int ms = 10000);
     int Connections() const;
@@ -56,6 +58,7 @@ private:
     intptr_t listener_;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> closeAfter_{0};
     mutable std::mutex lock_;
     std::vector<std::string> received_;
     std::thread thread_;

@@ -1,0 +1,87 @@
+// olvex_hostsim: plays a payment network host on a loopback port, so that
+// POS developers can try approvals through Request without a network.
+//
+//   olvex_hostsim [--port N] [--encrypted] [--greet none|text|byte|both]
+//                 [--text-handshake] [--answer TEXT]
+//                 [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]
+//                 [--count N] [--quiet]
+//
+// Plain framing by default (four-digit length prefix); --encrypted takes the
+// RSA/SEED framing and needs the key file named by OLVEXCOMM_KEYS with the
+// host's private key.  Without --answer the host answers with the request's
+// own body.  --count ends the program after N conversations.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host_crypto.h"
+#include "host_script.h"
+#include "tcp_peer.h"
+
+namespace {
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: olvex_hostsim [--port N] [--encrypted] [--greet none|text|byte|both]\n"
+                 "         [--text-handshake] [--answer TEXT] [--count N] [--quiet]\n"
+                 "         [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    hostsim::Options o;
+    long port = 0;
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--port" && next) {
+            port = std::strtol(argv[++i], nullptr, 10);
+        } else if (a == "--encrypted") {
+            o.encrypted = true;
+        } else if (a == "--greet" && next) {
+            std::string g = argv[++i];
+            if (g == "text") o.greeting = "ENQ";
+            else if (g == "byte") o.greeting = "\x05";
+            else if (g == "both") o.greeting = "ENQ\x05";
+            else if (g != "none") return Usage();
+        } else if (a == "--text-handshake") {
+            o.textHandshake = true;
+        } else if (a == "--answer" && next) {
+            o.answer = argv[++i];
+        } else if (a == "--fault" && next) {
+            if (!hostsim::ParseFault(argv[++i], &o.fault)) return Usage();
+        } else if (a == "--count" && next) {
+            count = std::atoi(argv[++i]);
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else {
+            return Usage();
+        }
+    }
+    if (port < 0 || port > 65535) return Usage();
+    if (o.fault == hostsim::Fault::kRefuse) {
+        // Nothing listens: every connect is refused.
+        std::printf("refusing: not listening on port %ld\n", port);
+        std::fflush(stdout);
+        for (;;) olvextest::SleepMs(1000);
+    }
+    std::string error;
+    if (o.encrypted && !hostsim::LoadHostPrivateKey(&error)) {
+        std::fprintf(stderr, "olvex_hostsim: %s\n", error.c_str());
+        return 1;
+    }
+    olvextest::TcpPeer peer(hostsim::MakeScript(o), static_cast<uint16_t>(port));
+    if (!peer.listening()) {
+        std::fprintf(stderr, "olvex_hostsim: cannot listen on 127.0.0.1:%ld\n", port);
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(peer.port()));
+    std::fflush(stdout);
+    if (count > 0) {
+        peer.WaitFor(count, 24 * 3600 * 1000);
+        return 0;
+    }
+    for (;;) olvextest::SleepMs(1000);
+}
