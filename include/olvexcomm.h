@@ -293,35 +293,44 @@ OLVEX_API int32_t OLVEX_CALL Request(char *answer, const char *host, int32_t por
                                      const char *request, int32_t length, int32_t timeout,
                                      int32_t flags);
 
-/* The card-block request, kinds 5 and 6: the card reader's encrypted card
- * block (hexadecimal text of even length) is merged into the telegram at
- * the positions of its kind and transaction code, the telegram goes to the
- * host as Request sends it (same flags; timeout in milliseconds here), a
- * subset of the cancellation rules applies after -8, and the chip issuer
- * data of the answer are cut out into issuerData as upper-case hexadecimal
- * text without a NUL: pass a zeroed buffer of OLVEX_ISSUER_DATA_MAX bytes.
- * Other kinds send the telegram as it is (card block and issuerData are not
- * read).  -13 (OLVEX_E_WRONG_KIND) before anything is sent: card block or
- * issuerData null, odd length, not hexadecimal, more than 4096 bytes, a
- * field whose length byte is negative or leads past the block, a merged
- * telegram that would pass 4096 bytes or a position outside the telegram,
- * or a cash or points telegram with a chip (IC) or fallback (FB) block.
- * An issuer-data field or count in the answer that leads past the answer
- * cuts nothing (the answer is delivered as it came). */
-#define OLVEX_ISSUER_DATA_MAX (2 * (4096 - 460) + 1)
+/* Approval with the card reader's encrypted card block (hexadecimal text,
+ * either case).  For kinds 5 and 6 the block's fields are merged into a
+ * working copy of request (request itself is not changed) before it is
+ * sent; other kinds send request as it is and ignore card_block and
+ * issuer_data.  timeout is in milliseconds (no seconds rule; 0 waits without
+ * bound).  After -8 the kind-5 and kind-6 cancellation rules of Request
+ * apply (built from the merged telegram, tested on request as given).
+ * issuer_data (kinds 5 and 6): receives the chip issuer data of the answer
+ * as upper-case hexadecimal text WITHOUT a NUL, and the issuer data are
+ * removed from the answer (its length prefix rewritten); clear it
+ * beforehand.  It must hold OLVEX_ISSUER_DATA_TEXT_MAX characters.  No
+ * issuer data are cut when their lengths point outside the answer, or
+ * after an automatic cancellation.
+ * OLVEX_E_WRONG_KIND (-13), nothing sent, for kinds 5 and 6 when: the card
+ * block or issuer_data is null; the block has an odd length, is not
+ * hexadecimal or is longer than 8192 characters; a cash or point telegram
+ * was read by chip or fallback; or a field length of the block or of the
+ * telegram is negative (above 0x7F), runs past its block or telegram, or
+ * would grow the telegram past 4096 bytes.  OLVEX_E_INVALID_PARAMETER for a
+ * null answer, host or request, a length outside 1 to 4096, a negative
+ * time-out or a port outside 0 to 65535. */
+#define OLVEX_ISSUER_DATA_TEXT_MAX 7272 /* 2 x (4096 - 460) */
 OLVEX_API int32_t OLVEX_CALL RequestEnc(char *answer, const char *host, int32_t port, int32_t kind,
                                         const char *request, int32_t length, int32_t timeout,
-                                        int32_t flags, const char *cardBlock, char *issuerData);
-/* A front for one POS vendor: a keyed credit telegram (kind 6, flag 0x08,
- * "FFFFFF" at 108, "9" at 114 or 116) and a points telegram without a card
- * block go through Request (timeout: seconds below 100; the points
- * telegram's spaces around its card field are sent as zero bytes, the
- * caller's buffer is not changed); everything else through RequestEnc.  A
- * kind-6 answer comes back without zero bytes, STX or ETX inside. */
-OLVEX_API int32_t OLVEX_CALL RequestEncZTPOS(char *answer, const char *host, int32_t port,
-                                             int32_t kind, const char *request, int32_t length,
-                                             int32_t timeout, int32_t flags, const char *cardBlock,
-                                             char *issuerData);
+                                        int32_t flags, const char *card_block, char *issuer_data);
+/* RequestEnc with two routes of its own.  Kind 6 with flag 0x08:
+ * a credit telegram ("Ha", "HA", "Hc", "HC" at 8-9) with "FFFFFF" at
+ * 108-113 and "9" at 114 or 116 goes to Request unchanged (its time-out
+ * read by Request's seconds rule); a point telegram ("HE", "He") without a
+ * card block of at least 4 characters goes to Request after the spaces of
+ * request outside its card field are replaced by zero bytes IN request
+ * (bytes 0 to m + 33 and m + 54 to the end, m = 2 x (request[24] + 1)).
+ * Anything else goes to RequestEnc.  In a kind-6 answer of the last two
+ * routes every zero byte becomes a space, and 0x02 and 0x03 after byte 0
+ * and before the last four bytes become "2" and "3". */
+OLVEX_API int32_t OLVEX_CALL RequestEncZTPOS(char *answer, const char *host, int32_t port, int32_t kind,
+                                             char *request, int32_t length, int32_t timeout,
+                                             int32_t flags, const char *card_block, char *issuer_data);
 
 /* Stores the first 15 characters of serial as the POS serial number; from
  * then on kind-5 telegrams marked "DSCAN" at 53-57 receive the 100-byte

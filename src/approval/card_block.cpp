@@ -1,46 +1,59 @@
 #include "approval/card_block.h"
 
-#include <initializer_list>
+#include <cstring>
+
+#include "core/codec.h"
 
 namespace ox {
 
-bool CardBlock::FieldAt(int32_t pos, CardField* f) const {
-    if (pos < 0 || pos >= n) return false;
-    const int32_t len = static_cast<int8_t>(b[pos]);
-    if (len < 0 || len > n - pos - 1) return false;
-    f->at = pos;
-    f->size = len + 1;
+CardBlockError DecodeCardBlock(const char* hex, uint8_t* out, int32_t* length) {
+    *length = 0;
+    if (hex == nullptr) return CardBlockError::kMissing;
+    int32_t n = 0;
+    while (n <= 2 * kCardBlockMax && hex[n] != '\0') ++n;
+    if (n > 2 * kCardBlockMax) return CardBlockError::kTooLong;
+    if (n % 2 != 0) return CardBlockError::kOddLength;
+    if (!HexDecode(hex, out, static_cast<size_t>(n / 2))) return CardBlockError::kNotHex;
+    *length = n / 2;
+    return CardBlockError::kNone;
+}
+
+EntryMode ReadEntryMode(const uint8_t* b, int32_t length) {
+    if (length < 2) return EntryMode::kOther;
+    if (b[0] == 'I' && b[1] == 'C') return EntryMode::kIc;
+    if (b[0] == 'F' && b[1] == 'B') return EntryMode::kFallback;
+    if (b[0] == 'M' && b[1] == 'S') return EntryMode::kMs;
+    return EntryMode::kOther;
+}
+
+bool ReadCardBlockLayout(const uint8_t* b, int32_t length, CardBlockLayout* out) {
+    int32_t f1Size = FieldSize(b, length, kCardBlockF1At);
+    if (f1Size < 0) return false;
+    int32_t f2 = kCardBlockF1At + f1Size;
+    int32_t f2Size = FieldSize(b, length, f2);
+    if (f2Size < 0) return false;
+    int32_t f3 = f2 + f2Size;
+    int32_t f3Size = FieldSize(b, length, f3);
+    if (f3Size < 0) return false;
+    out->bytes = b;
+    out->length = length;
+    out->mode = ReadEntryMode(b, length);
+    out->f1 = kCardBlockF1At;
+    out->f1Size = f1Size;
+    out->f3 = f3;
+    out->f3Size = f3Size;
+    out->next = f3 + f3Size;
     return true;
 }
 
-bool CardBlock::IsMode(const char* mode) const {
-    return n >= 2 && b[0] == static_cast<uint8_t>(mode[0]) && b[1] == static_cast<uint8_t>(mode[1]);
-}
+bool HasChipData(const CardBlockLayout& l) { return l.next < l.length && l.bytes[l.next] == kChipDataTag; }
 
-bool ReadCardLayout(const CardBlock& block, CardLayout* out) {
-    const CardField none{0, 0};
-    *out = CardLayout{none, none, none, 0};
-    if (block.n < kBlockValueAt + kBlockValueSize) return false;
-    int32_t pos = kBlockValueAt + kBlockValueSize;
-    for (CardField* f : {&out->f1, &out->f2, &out->f3}) {
-        if (!block.FieldAt(pos, f)) return false;
-        pos += f->size;
-    }
-    out->next = pos;
-    return true;
-}
-
-bool SkipField(const CardBlock& block, int32_t* pos) {
-    CardField f;
-    if (!block.FieldAt(*pos, &f)) return false;
-    *pos += f.size;
-    return true;
-}
-
-bool SkipBytes(const CardBlock& block, int32_t* pos, int32_t count) {
-    if (*pos > block.n - count) return false;
-    *pos += count;
-    return true;
+int32_t SkipChipHeader(const CardBlockLayout& l) {
+    int32_t p = l.next + 1;
+    int32_t size = FieldSize(l.bytes, l.length, p);
+    if (size < 0) return -1;
+    p += size + 4;
+    return p <= l.length ? p : -1;
 }
 
 }  // namespace ox

@@ -1,46 +1,53 @@
-// The card reader's encrypted card block, decoded, as the card-block
-// request reads it: entry mode at 0-1, a 16-byte block value at 5, then
-// fields of one length byte n and n bytes (F1, F2, F3), then either chip
-// data beginning with the tag 0x84 (to the end) or a fourth field F4.
-// Every position is checked: a length byte that is negative or leads past
-// the block makes the field unusable.
+// The card reader's encrypted card block, as RequestEnc reads it: entry mode
+// (2 bytes), 3 unread bytes, a 16-byte block value, then length-byte fields
+// F1, F2, F3 and either chip data from the tag 0x84 to the end or a field F4.
 #pragma once
 #include <cstdint>
 
+#include "approval/field.h"
+
 namespace ox {
 
-constexpr uint8_t kChipTag = 0x84;
-constexpr int32_t kBlockValueAt = 5;
-constexpr int32_t kBlockValueSize = 16;
+constexpr int32_t kCardBlockMax = kTelegramMax;   // decoded bytes
+constexpr int32_t kCardBlockValueAt = 5;
+constexpr int32_t kCardBlockValueSize = 16;
+constexpr int32_t kCardBlockF1At = 21;
+constexpr uint8_t kChipDataTag = 0x84;
 
-// A field: its length byte at `at`, `size` = length + 1 bytes in all.
-struct CardField {
-    int32_t at;
-    int32_t size;
+enum class CardBlockError {
+    kNone,
+    kMissing,   // no block (or no issuer-data buffer)
+    kOddLength,
+    kNotHex,
+    kTooLong,   // more than kCardBlockMax bytes
 };
 
-struct CardBlock {
-    const uint8_t* b;
-    int32_t n;
+// Decodes the hexadecimal text into out (kCardBlockMax bytes); *length gets
+// the byte count.  The text is read no further than one character past the
+// largest block, so an unterminated text is not run through.
+CardBlockError DecodeCardBlock(const char* hex, uint8_t* out, int32_t* length);
 
-    // The field whose length byte stands at pos; false when it does not
-    // lie wholly inside the block or its length byte is negative.
-    bool FieldAt(int32_t pos, CardField* f) const;
-    bool IsMode(const char* mode) const;
-    bool ChipAt(int32_t pos) const { return pos >= 0 && pos < n && b[pos] == kChipTag; }
+enum class EntryMode { kOther, kIc, kFallback, kMs };
+
+// Where the fields of a decoded block lie.  Built by ReadCardBlockLayout only
+// when F1, F2 and F3 are wholly inside the block.
+struct CardBlockLayout {
+    const uint8_t* bytes;
+    int32_t length;
+    EntryMode mode;
+    int32_t f1, f1Size;
+    int32_t f3, f3Size;
+    int32_t next;  // first byte after F3: the chip tag or F4
 };
 
-// F1, F2 and F3 in order and the position after F3; false when the block
-// is too short for the entry mode, the block value and the three fields.
-struct CardLayout {
-    CardField f1, f2, f3;
-    int32_t next;
-};
-bool ReadCardLayout(const CardBlock& block, CardLayout* out);
+EntryMode ReadEntryMode(const uint8_t* b, int32_t length);
+bool ReadCardBlockLayout(const uint8_t* b, int32_t length, CardBlockLayout* out);
 
-// Skips fields and fixed runs: pos advances past one field (false when it
-// is unusable) or by count bytes (false when that leaves the block).
-bool SkipField(const CardBlock& block, int32_t* pos);
-bool SkipBytes(const CardBlock& block, int32_t* pos, int32_t count);
+// True when the byte after F3 is the chip data tag.
+bool HasChipData(const CardBlockLayout& l);
+
+// Skips, from the chip tag, the tag, one field, 2 bytes and 2 bytes: the
+// position of what follows, or -1 when it leaves the block.
+int32_t SkipChipHeader(const CardBlockLayout& l);
 
 }  // namespace ox

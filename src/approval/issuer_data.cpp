@@ -2,48 +2,63 @@
 
 #include <cstring>
 
-#include "approval/card_block.h"
-#include "approval/telegram_view.h"
 #include "core/codec.h"
-#include "core/log.h"
 #include "core/wipe.h"
 
 namespace ox {
-
 namespace {
-int32_t Cut(uint8_t* a, int32_t n, int32_t from, int32_t count, char* out, int32_t shown,
-            int32_t prefixAt, int32_t minus) {
-    char hex[2 * kTelegramMax + 1];
-    HexEncode(a + from + (count - shown), static_cast<size_t>(shown), hex);
-    std::memcpy(out, hex, static_cast<size_t>(2 * shown));
-    Wipe3(hex, sizeof hex);
-    std::memmove(a + from, a + from + count, static_cast<size_t>(n - from - count));
-    std::memset(a + n - count, 0, static_cast<size_t>(count));
-    n -= count;
-    if (n - minus >= 0 && n >= prefixAt + 4) PutDigits(a + prefixAt, 4, n - minus);
-    return n;
+
+// Hex text without the codec's NUL: the caller's buffer is sized for the
+// text alone.
+void HexNoNul(const uint8_t* data, int32_t n, char* out) {
+    char text[2 * kTelegramMax + 1];
+    HexEncode(data, static_cast<size_t>(n), text);
+    std::memcpy(out, text, static_cast<size_t>(2 * n));
+    Wipe3(text, sizeof text);
 }
+
+IssuerCut CutKind6(FieldTelegram& a, char* out, int32_t* textLength) {
+    if (a.length < 8 || a.bytes[6] != 'I' || a.bytes[7] != 'C') return IssuerCut::kNone;
+    int32_t s0 = FieldSize(a.bytes, a.length, 82);
+    if (s0 < 0) return IssuerCut::kOutOfAnswer;
+    int32_t p = 82 + s0;
+    int32_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+        int32_t s = FieldSize(a.bytes, a.length, p + total);
+        if (s < 0) return IssuerCut::kOutOfAnswer;
+        total += s;
+    }
+    HexNoNul(a.bytes + p, total, out);
+    *textLength = 2 * total;
+    SpliceTelegram(a, p, total, nullptr, 0);
+    WriteLength4(a.bytes, a.length, 1, a.length - 5);
+    return IssuerCut::kCut;
+}
+
+IssuerCut CutKind5(FieldTelegram& a, char* out, int32_t* textLength) {
+    if (a.length < 459) return IssuerCut::kNone;
+    if (a.length < 460) return IssuerCut::kOutOfAnswer;
+    int32_t n = 0;
+    for (int i = 456; i < 460; ++i) {
+        if (a.bytes[i] < '0' || a.bytes[i] > '9') return IssuerCut::kOutOfAnswer;
+        n = n * 10 + (a.bytes[i] - '0');
+    }
+    if (n > a.length - 460) return IssuerCut::kOutOfAnswer;
+    HexNoNul(a.bytes + 460, n, out);
+    *textLength = 2 * n;
+    SpliceTelegram(a, 456, 4 + n, nullptr, 0);
+    WriteLength4(a.bytes, a.length, 0, a.length - 4);
+    return IssuerCut::kCut;
+}
+
 }  // namespace
 
-int32_t CutIssuerData(uint8_t* a, int32_t n, int32_t kind, char* out, const char* label) {
-    if (kind == 6) {
-        LogLine(gApprovalLog, label, " APPROVAL_TELEGRAM_ENC_CAT ");
-        const TelegramView v{a, n};
-        if (!v.Is(6, "IC")) return n;
-        const CardBlock fields{a, n};  // the answer's fields have the card block's form
-        CardField skip, f1, f2, f3;
-        if (!fields.FieldAt(82, &skip) || !fields.FieldAt(82 + skip.size, &f1) ||
-            !fields.FieldAt(f1.at + f1.size, &f2) || !fields.FieldAt(f2.at + f2.size, &f3))
-            return n;
-        const int32_t total = f1.size + f2.size + f3.size;
-        return Cut(a, n, f1.at, total, out, total, 1, 5);
-    }
-    if (kind == 5 && n >= 460) {
-        const int32_t count = LeadingNumber(a + 456, 4);
-        if (count > n - 460) return n;
-        return Cut(a, n, 456, 4 + count, out, count, 0, 4);
-    }
-    return n;
+IssuerCut CutIssuerData(int32_t kind, FieldTelegram& answer, char* out, int32_t* textLength) {
+    *textLength = 0;
+    if (out == nullptr || answer.length < 0 || answer.length > answer.capacity) return IssuerCut::kNone;
+    if (kind == 6) return CutKind6(answer, out, textLength);
+    if (kind == 5) return CutKind5(answer, out, textLength);
+    return IssuerCut::kNone;
 }
 
 }  // namespace ox

@@ -1,19 +1,26 @@
-// The chip issuer data cut out of an approval answer, as hexadecimal text
-// for the card reader's second step.
+// The chip issuer data of a host answer, cut out for the card reader's
+// second-generation step.
 #pragma once
 #include <cstdint>
 
+#include "approval/field.h"
+#include "olvexcomm.h"
+
 namespace ox {
 
-// The most issuer data an answer can carry: kind 5, a 4096-byte answer
-// with the data from offset 460.
-constexpr int32_t kIssuerDataMax = 4096 - 460;
+// Largest issuer data as text: a kind-5 answer of 4096 bytes carries at most
+// 4096 - 460 bytes of it after its four-digit length at 456.
+constexpr int32_t kIssuerDataTextMax = OLVEX_ISSUER_DATA_TEXT_MAX;
+static_assert(kIssuerDataTextMax == 2 * (kTelegramMax - 460), "issuer data text size");
 
-// Kind 6 (answer bytes 6-7 "IC"): the three fields after the field at 82;
-// kind 5: the counted run at 456-459.  Writes their upper-case hex into out
-// (no NUL), removes them from the answer and rewrites its length prefix.
-// A length byte that is negative or a count that leads past the answer
-// cuts nothing.  Returns the answer's new length.
-int32_t CutIssuerData(uint8_t* answer, int32_t length, int32_t kind, char* out, const char* label);
+enum class IssuerCut { kNone, kCut, kOutOfAnswer };
+
+// Kind 6 (entry mode "IC" at 6-7): the three fields after the field at 82.
+// Kind 5 (at least 460 bytes): the L bytes after the four digits L at 456.
+// Writes them as upper-case hexadecimal to out (no NUL; *textLength gets
+// the count), removes them (with the kind-5 digits) from the answer and
+// rewrites its length prefix.  kOutOfAnswer, with nothing changed, when the
+// lengths read do not lie inside the answer.
+IssuerCut CutIssuerData(int32_t kind, FieldTelegram& answer, char* out, int32_t* textLength);
 
 }  // namespace ox

@@ -1,7 +1,6 @@
 // Approval exports and the POS identification setting.
 #include "approval/pos_identity.h"
 #include "approval/request.h"
-#include "approval/request_enc.h"
 #include "olvexcomm.h"
 
 using namespace ox;
@@ -11,20 +10,6 @@ extern "C" {
 int32_t OLVEX_CALL Request(char* answer, const char* host, int32_t port, int32_t kind,
                            const char* request, int32_t length, int32_t timeout, int32_t flags) {
     return RequestEntry(answer, host, port, kind, request, length, timeout, flags);
-}
-
-int32_t OLVEX_CALL RequestEnc(char* answer, const char* host, int32_t port, int32_t kind,
-                              const char* request, int32_t length, int32_t timeout, int32_t flags,
-                              const char* cardBlock, char* issuerData) {
-    return RequestEncEntry(answer, host, port, kind, request, length, timeout, flags, cardBlock,
-                           issuerData);
-}
-
-int32_t OLVEX_CALL RequestEncZTPOS(char* answer, const char* host, int32_t port, int32_t kind,
-                                   const char* request, int32_t length, int32_t timeout,
-                                   int32_t flags, const char* cardBlock, char* issuerData) {
-    return RequestEncZtposEntry(answer, host, port, kind, request, length, timeout, flags,
-                                cardBlock, issuerData);
 }
 
 int32_t OLVEX_CALL SetPosSerialNum(const char* serial) { return SetPosSerial(serial) ? 1 : 0; }

@@ -1,435 +1,337 @@
-// RequestEnc and RequestEncZTPOS through the shared library against a
-// scripted host: the merged telegram as the host receives it, the refused
-// inputs, the issuer data and the vendor front's routes.
+// RequestEnc and RequestEncZTPOS against a scripted host on the loopback.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "enc_fixtures.h"
 #include "olvexcomm.h"
+#include "scratch.h"
 #include "tcp_peer.h"
 
 using namespace olvextest;
 
 namespace {
-std::string F(const std::string& data) { return std::string(1, static_cast<char>(data.size())) + data; }
-std::string Hex(const std::string& bytes) {
-    std::vector<char> out(2 * bytes.size() + 1);
-    Binary2HexFunction(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                       out.data());
-    return out.data();
-}
-std::string Digits4(size_t v) {
-    char t[8];
-    std::snprintf(t, sizeof t, "%04d", static_cast<int>(v));
-    return t;
-}
-void Put(std::string& s, size_t at, const std::string& text) { s.replace(at, text.size(), text); }
-// The reference form of "replacing the field at r".
-void Replace(std::string& t, size_t r, const std::string& with) {
-    const size_t old = static_cast<unsigned char>(t[r]) + 1;
-    t = t.substr(0, r) + with + t.substr(r + old);
-}
-std::string Padded(const std::string& s, size_t width) { return (s + std::string(width, ' ')).substr(0, width); }
 
-const std::string kValue = "VVVVVVVVVVVVVVVV";
-const std::string kF1 = F("TRACK2DATA"), kF2 = F("zz"), kF3 = F("F3de"), kF4 = F("FOURTH");
-// The chip run: tag, a field, 2 + 2 bytes, then the two fields
-// the on-site discount takes (the second is the last field kind 5 reads).
-const std::string kChip = "\x84" + F("aid") + "12" + "34" + F("q") + F("LST") + F("XY");
+// What the host does on one connection: its answer, then EOT after the
+// acknowledgement (or a close without it).
+struct Turn {
+    std::string answer;
+    bool eot = true;
+};
 
-std::string Block(const std::string& mode, const std::string& tail) {
-    return mode + "abc" + kValue + kF1 + kF2 + kF3 + tail;
-}
+const std::string kShortAnswer = "0005ABCDE";
+
+// What the host receives after the telegram.
+std::string Ack(uint32_t flags) { return flags & OLVEX_FLAG_TEXT_HANDSHAKE ? "ACK" : "\x06"; }
 
 struct Outcome {
     int32_t result;
-    std::string wire;  // the telegram the host received
-    bool connected;
+    std::string answer;       // the caller's buffer, answer length bytes (or 120 on failure)
+    std::string issuer;       // up to the first zero byte
+    std::vector<std::string> received;
+    int connections;
 };
 
-// Sends through RequestEnc to a host that greets (flag 0x08), reads
-// `expect` bytes and answers with answer.
-Outcome Send(int32_t kind, const std::string& req, int32_t flags, const char* block, size_t expect,
-             const std::string& answer = "0004OKAY", std::string* delivered = nullptr,
-             std::string* issuer = nullptr) {
-    const bool text = (flags & OLVEX_FLAG_TEXT_HANDSHAKE) != 0;
-    TcpPeer host([&](PeerConn& c, int) {
-        if (text) c.Send("ENQ");
-        c.Recv(expect, 3000);
-        c.Send(answer);
-        c.Recv(text ? 3 : 1, 3000);
-        c.Send("EOT");
+// Reads one telegram: STX and four digits counting the bytes after offset
+// 4, or four digits counting the bytes after them.
+std::string ReadTelegram(PeerConn& c) {
+    std::string head = c.Recv(5, 3000);
+    if (head.size() < 5) return head;
+    int n = head[0] == '\x02' ? std::atoi(head.substr(1, 4).c_str()) : std::atoi(head.substr(0, 4).c_str()) - 1;
+    return head + c.Recv(static_cast<size_t>(n), 3000);
+}
+
+using Call = int32_t (*)(char*, const char*, int32_t, int32_t, char*, int32_t, int32_t, int32_t, const char*,
+                         char*);
+
+int32_t CallEnc(char* a, const char* h, int32_t p, int32_t k, char* r, int32_t n, int32_t t, int32_t f,
+                const char* b, char* i) {
+    return ::RequestEnc(a, h, p, k, r, n, t, f, b, i);
+}
+
+struct EncRun {
+    int32_t kind;
+    uint32_t flags;
+    std::string request;
+    const char* block;
+    std::vector<Turn> turns = {Turn{kShortAnswer}};
+    Call call = CallEnc;
+    int32_t timeout = 3000;
+    bool issuerBuffer = true;
+};
+
+Outcome Go(const EncRun& run, std::string* requestAfter = nullptr) {
+    const uint32_t flags = run.flags;
+    const std::vector<Turn> turns = run.turns;
+    TcpPeer host([flags, turns](PeerConn& c, int i) {
+        const Turn& t = turns[static_cast<size_t>(i) < turns.size() ? static_cast<size_t>(i) : turns.size() - 1];
+        if (flags & OLVEX_FLAG_TEXT_HANDSHAKE) c.Send("ENQ");
+        ReadTelegram(c);
+        c.Send(t.answer);
+        if (flags & OLVEX_FLAG_NO_HANDSHAKE) return;
+        c.Recv(flags & OLVEX_FLAG_TEXT_HANDSHAKE ? 3 : 1, 3000);
+        if (t.eot) c.Send("EOT");
+        c.Close();
     });
-    std::vector<char> out(4096, 0);
-    std::vector<char> iss(OLVEX_ISSUER_DATA_MAX, 0);
+    static char answer[OLVEX_TELEGRAM_MAX];
+    static char issuer[OLVEX_ISSUER_DATA_TEXT_MAX + 1];
+    std::memset(answer, 0, sizeof answer);
+    std::memset(issuer, 0, sizeof issuer);
+    std::string request = run.request;
     Outcome o;
-    o.result = RequestEnc(out.data(), "127.0.0.1", host.port(), kind, req.data(),
-                          static_cast<int32_t>(req.size()), 3000, flags, block, iss.data());
-    SleepMs(50);
-    o.connected = host.Connections() > 0 || !host.Received().empty();
-    host.WaitFor(o.connected ? 1 : 0, 3000);
-    std::vector<std::string> got = host.Received();
-    std::string wire = got.empty() ? "" : got[0];
-    o.wire = wire.substr(0, expect <= wire.size() ? expect : wire.size());
-    if (delivered != nullptr && o.result > 0) delivered->assign(out.data(), static_cast<size_t>(o.result));
-    if (issuer != nullptr) *issuer = iss.data();
+    o.result = run.call(answer, "127.0.0.1", host.port(), run.kind, &request[0], static_cast<int32_t>(request.size()),
+                        run.timeout, static_cast<int32_t>(flags), run.block, run.issuerBuffer ? issuer : nullptr);
+    if (requestAfter != nullptr) *requestAfter = request;
+    o.answer.assign(answer, o.result > 0 ? static_cast<size_t>(o.result) : 120);
+    o.issuer = issuer;
+    o.connections = host.Connections();
+    if (o.connections > 0) host.WaitFor(o.connections);
+    o.received = host.Received();
     return o;
 }
 
-// Kind 5: 500 bytes, byte 81 "1".
-std::string Kind5Request() {
-    std::string r(500, 'k');
-    Put(r, 0, "0496\x02" "MS");
-    r[81] = '1';
-    return r;
+std::string ApprovalLogPath() {
+    return Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp());
 }
+std::string ApprovalLog() { return ReadFile(ApprovalLogPath()); }
 
-// Kind 6 around the credit fields: the field at 107 (8 bytes), "1", 16
-// bytes, the 16-byte slot of the block value, a field for F1 and a field
-// for the chip data or F4, then the end.
-std::string CreditRequest(const std::string& code, const std::string& at107) {
-    std::string head(107, 'h');
-    Put(head, 0, "\x02" "0000" "x" "IC");
-    Put(head, 8, code);
-    std::string r = head + F(at107) + "1" + std::string(16, 'g') + std::string(16, 'v') + F("s1") +
-                    F("s2t") + "\x03" "END";
-    Put(r, 1, Digits4(r.size() - 5));
-    return r;
-}
-
-// Kind 6 around a field at b followed by "1", then two fields.
-std::string FieldsRequest(const std::string& code, size_t b) {
-    std::string head(b, 'h');
-    Put(head, 0, "\x02" "0000" "x" "IC");
-    Put(head, 8, code);
-    std::string r = head + F("abc") + "1" + F("s1") + F("s2t") + "\x03" "END";
-    Put(r, 1, Digits4(r.size() - 5));
-    return r;
-}
-
-void Relength6(std::string& t) { Put(t, 1, Digits4(t.size() - 5)); }
-
-// An "EEEEEE" credit request merged with Block("MS", kF4).
-std::string MergedStripeCredit(const std::string& req) {
-    std::string t = req;
-    Put(t, 6, "MS");
-    Put(t, 132, kValue);
-    Replace(t, 148, kF1);
-    Replace(t, 148 + kF1.size(), kF4);
-    Relength6(t);
-    return t;
-}
-}  // namespace
-
-class RequestEncExport : public testing::Test {
+// The approval log lives in the default folder, which other suites expect
+// to find as they left it.
+class RequestEnc : public testing::Test {
 protected:
-    void SetUp() override { Logging(0); }
-    void TearDown() override { Logging(1); }
+    static void TearDownTestSuite() { RemoveTree(ApprovalLogPath()); }
 };
+class RequestEncZTPOS : public RequestEnc {};
 
-TEST_F(RequestEncExport, MergesAsTheHostReceivesThem) {
-    struct Row {
-        const char* name;
-        int32_t kind;
-        std::string req, block, expect;
-    };
-    std::vector<Row> rows;
-    {
-        std::string req = Kind5Request(), t = req;
-        Put(t, 5, "IC");
-        Put(t, 114, Padded(kF1, 40));
-        Put(t, 61, Padded("F3de", 20));
-        Put(t, 98, kValue);
-        t.insert(453, Digits4(kChip.size()) + kChip);
-        Put(t, 0, Digits4(t.size() - 4));
-        Put(t, 154, Padded(F("LST"), 37));
-        rows.push_back({"kind 5 chip", 5, req, Block("IC", kChip), t});
-    }
-    {
-        std::string req = Kind5Request(), t = req;
-        Put(t, 61, Padded("F3de", 20));
-        Put(t, 114, Padded(kF1, 40));
-        Put(t, 98, kValue);
-        Put(t, 154, Padded(kF4, 37));
-        rows.push_back({"kind 5 stripe", 5, req, Block("MS", kF4), t});
-    }
-    for (bool eeeeee : {true, false}) {
-        for (const char* mode : {"IC", "MS"}) {
-            std::string req = CreditRequest("HA", eeeeee ? "XEEEEEE" : "ABCDEFG");
-            if (std::string(mode) == "MS") Put(req, 6, "IC");  // the merge writes the mode
-            std::string t = req;
-            Put(t, 6, mode);
-            size_t r = 115;
-            if (!eeeeee) {
-                Replace(t, 107, kF3);
-                r = 107 + kF3.size();
-            }
-            r += 17;
-            Put(t, r, kValue);
-            r += 16;
-            Replace(t, r, kF1);
-            r += kF1.size();
-            Replace(t, r, std::string(mode) == "IC" ? kChip : kF4);
-            Relength6(t);
-            rows.push_back({eeeeee ? "credit EEEEEE" : "credit", 6, req,
-                            Block(mode, std::string(mode) == "IC" ? kChip : kF4), t});
-        }
-    }
-    for (auto [code, b] : {std::pair<const char*, size_t>{"HK", 26}, {"He", 24}}) {
-        std::string req = FieldsRequest(code, b), t = req;
-        Put(t, 6, "MS");
-        Replace(t, b, kF3);
-        size_t r = b + kF3.size() + 1;
-        Replace(t, r, kF1);
-        r += kF1.size();
-        Replace(t, r, kF4);
-        Relength6(t);
-        rows.push_back({b == 26 ? "cash MS" : "points MS", 6, req, Block("MS", kF4), t});
-    }
-    for (const char* mode : {"IC", "MS"}) {
-        const bool chip = std::string(mode) == "IC";
-        std::string req = FieldsRequest("HM", 24), t = req;
-        std::string f3 = kF3;
-        f3[1] = chip ? 'C' : 'S';
-        Replace(t, 24, f3);
-        size_t r = 24 + f3.size() + 1;
-        Replace(t, r, kF1);
-        r += kF1.size();
-        const std::string two = F("q") + F("LST");
-        Replace(t, r, chip ? F(two) : kF4);
-        Relength6(t);
-        rows.push_back({chip ? "discount IC" : "discount MS", 6, req, Block(mode, chip ? kChip : kF4), t});
-    }
-    for (const Row& row : rows) {
-        const int32_t flags = row.kind == 6 ? OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE : OLVEX_FLAG_PLAIN;
-        const std::string hex = Hex(row.block);
-        Outcome o = Send(row.kind, row.req, flags, hex.c_str(), row.expect.size());
-        EXPECT_EQ(o.result, 8) << row.name;
-        EXPECT_EQ(o.wire, row.expect) << row.name;
+TEST_F(RequestEnc, MergesAsTheHostReceivesThem) {
+    std::vector<MergeCase> cases = Kind5MergeCases();
+    for (const MergeCase& c : Kind6MergeCases()) cases.push_back(c);
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string hex = ToHex(c.block);
+        Outcome o = Go({c.kind, OLVEX_FLAG_PLAIN | c.flags, c.telegram, hex.c_str()});
+        ASSERT_EQ(o.result, 9);
+        EXPECT_EQ(o.answer, kShortAnswer);
+        ASSERT_EQ(o.received.size(), 1u);
+        EXPECT_EQ(ToHex(o.received[0]), ToHex(c.merged + Ack(c.flags)));
     }
 }
 
-TEST_F(RequestEncExport, RefusedInputsSendNothing) {
-    const std::string credit = CreditRequest("HA", "ABCDEFG");
-    const std::string cash = FieldsRequest("HI", 26);
-    const int32_t flags = OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE;
-    const std::string good = Hex(Block("IC", kChip));
-    struct Case {
+TEST_F(RequestEnc, RefusesBadInputWithNothingSent) {
+    const std::string ic = CardBlock(Block("IC", ChipRun()));
+    std::string badF1 = ic;
+    badF1[21] = '\x7F';
+    std::string negativeF3 = ic;
+    negativeF3[21 + 1 + BlockParts().f1.size() + 1 + BlockParts().f2.size()] = '\x85';
+    const std::string credit = Kind6Telegram("HA", 107, CreditBody("X"));
+    const std::string hexIc = ToHex(ic), hexBadF1 = ToHex(badF1), hexNegative = ToHex(negativeF3);
+    const std::string hexTruncated = ToHex(ic.substr(0, 30)), hexHuge(8194, 'A');
+    const std::string hexLower = ToHex(ic).substr(0, 20) + "zz";
+    const std::string grown = credit + std::string(4050 - credit.size(), 'z');
+    struct {
         const char* name;
         int32_t kind;
-        std::string req;
+        std::string request;
         const char* block;
-        bool issuer;
+        bool issuerBuffer;
+        const char* logText;
     } cases[] = {
-        {"missing block", 6, credit, nullptr, true},
-        {"missing issuer buffer", 6, credit, good.c_str(), false},
-        {"odd length", 6, credit, "0A1", true},
-        {"not hexadecimal", 6, credit, "0G", true},
-        {"truncated block", 6, credit, "494361626356565656", true},
-        {"negative length byte", 6, credit, "",  true},
-        {"cash with a chip", 6, cash, good.c_str(), true},
-        {"cash fallback", 6, cash, "", true},
+        {"missing block", 5, Kind5Telegram(500), nullptr, true, " return INVALIDDATA_1"},
+        {"missing issuer buffer", 6, credit, hexIc.c_str(), false, " return INVALIDDATA_1"},
+        {"odd length", 5, Kind5Telegram(500), "0A1", true, " return INVALIDDATA_2"},
+        {"not hexadecimal", 6, credit, hexLower.c_str(), true, " return INVALIDDATA_3"},
+        {"longer than 4096 bytes", 6, credit, hexHuge.c_str(), true, " return INVALIDDATA_4"},
+        {"oversized F1", 5, Kind5Telegram(500), hexBadF1.c_str(), true, " return INVALIDDATA_5"},
+        {"negative F3 length", 6, credit, hexNegative.c_str(), true, " return INVALIDDATA_5"},
+        {"truncated block", 6, credit, hexTruncated.c_str(), true, " return INVALIDDATA_5"},
+        {"telegram past 4096 bytes", 6, grown, hexIc.c_str(), true, " return INVALIDDATA_5"},
+        {"cash by chip", 6, Kind6Telegram("HI", 26, CodeBody()), hexIc.c_str(), true,
+         " Cash return INVALID_DATA_Cash"},
     };
-    const std::string negative = Hex("MSabc" + kValue + "\xF0" "x");
-    const std::string fallback = Hex(Block("FB", kF4));
-    cases[5].block = negative.c_str();
-    cases[7].block = fallback.c_str();
-    for (const Case& c : cases) {
-        TcpPeer host([](PeerConn& conn, int) { conn.RecvUntilClosed(300); });
-        std::vector<char> out(4096, '#');
-        std::vector<char> iss(OLVEX_ISSUER_DATA_MAX, 0);
-        EXPECT_EQ(RequestEnc(out.data(), "127.0.0.1", host.port(), c.kind, c.req.data(),
-                             static_cast<int32_t>(c.req.size()), 3000, flags, c.block,
-                             c.issuer ? iss.data() : nullptr),
-                  OLVEX_E_WRONG_KIND)
-            << c.name;
-        SleepMs(30);
-        EXPECT_EQ(host.Connections(), 0) << c.name;
-        EXPECT_EQ(out[0], '#') << c.name;
-    }
-    // A kind-5 chip insertion that would pass 4096 bytes.
-    std::string big(4000, 'k');
-    Put(big, 0, "3996\x02" "MS");
-    big[81] = '1';
-    const std::string bigChip = Hex(Block("IC", kChip + std::string(120, 'c')));
-    char out[4096];
-    std::vector<char> iss(OLVEX_ISSUER_DATA_MAX, 0);
-    EXPECT_EQ(RequestEnc(out, "127.0.0.1", UnusedPort(), 5, big.data(), 4000, 1000, OLVEX_FLAG_PLAIN,
-                         bigChip.c_str(), iss.data()),
-              OLVEX_E_WRONG_KIND);
-    // Other kinds never read the block.
-    TcpPeer host([](PeerConn& conn, int) {
-        conn.Recv(6, 3000);
-        conn.Send("0002ok");
-        conn.Recv(1, 3000);
-        conn.Send("\x04");
-    });
-    EXPECT_EQ(RequestEnc(out, "127.0.0.1", host.port(), 1, "\x02" "CA123", 6, 3000, OLVEX_FLAG_PLAIN,
-                         "not hex at all", nullptr),
-              6);
-}
-
-TEST_F(RequestEncExport, IssuerDataCutFromTheAnswer) {
-    {   // kind 5: 500 bytes with "0020" at 456 lose 24 bytes
-        std::string ans(500, 'a');
-        Put(ans, 0, "0496");
-        Put(ans, 456, "0020" + std::string(20, '\x9F'));
-        std::string delivered, issuer;
-        const std::string req = "0006\x02" "XX1";  // no merge: byte 81 is missing
-        Outcome o = Send(5, req, OLVEX_FLAG_PLAIN, "", req.size(), ans, &delivered, &issuer);
-        ASSERT_EQ(o.result, 476);
-        EXPECT_EQ(issuer, Hex(std::string(20, '\x9F')));
-        std::string expect = ans.substr(0, 456) + ans.substr(480);
-        Put(expect, 0, "0472");
-        EXPECT_EQ(delivered, expect);
-    }
-    {   // kind 6 "IC": the three fields after the field at 82
-        std::string ans(82, 'a');
-        Put(ans, 0, "0000\x02" "xIC");  // answer bytes 6-7 "IC"
-        ans += F("skip") + F("I1") + F("I2x") + F("I3yz") + "TAIL";
-        Put(ans, 0, "0000");
-        Put(ans, 0, Digits4(ans.size() - 4));  // the plain framing's own prefix
-        std::string delivered, issuer;
-        const std::string req = "\x02" "0005" "xxAA";
-        Outcome o = Send(6, req, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, "", req.size(), ans,
-                         &delivered, &issuer);
-        const std::string fields = F("I1") + F("I2x") + F("I3yz");
-        ASSERT_EQ(o.result, static_cast<int32_t>(ans.size() - fields.size()));
-        EXPECT_EQ(issuer, Hex(fields));
-        std::string expect = ans.substr(0, 87) + "TAIL";
-        Put(expect, 1, Digits4(expect.size() - 5));
-        EXPECT_EQ(delivered, expect);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncRun run{c.kind, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, c.request, c.block};
+        run.issuerBuffer = c.issuerBuffer;
+        size_t logBefore = ApprovalLog().size();
+        Outcome o = Go(run);
+        EXPECT_EQ(o.result, OLVEX_E_WRONG_KIND);
+        EXPECT_EQ(o.connections, 0);
+        EXPECT_NE(ApprovalLog().find(c.logText, logBefore), std::string::npos);
     }
 }
 
-namespace {
-// The approval host of the cancellation tests: answers, takes the
-// acknowledgement, closes without EOT; a second connection is answered.
-struct CancelHost {
-    TcpPeer peer;
-    CancelHost(bool text, size_t reqSize, const std::string& ans, size_t cxlSize)
-        : peer([=](PeerConn& c, int index) {
-              if (text) c.Send("ENQ");
-              c.Recv(index == 0 ? reqSize : cxlSize, 3000);
-              c.Send(index == 0 ? ans : std::string("0006CANCEL"));
-              c.Recv(text ? 3 : 1, 3000);
-              if (index > 0) c.Send("EOT");
-              c.RecvUntilClosed(500);
-          }) {}
-};
-
-std::string Answer(size_t n) {
-    std::string a(n, 'r');
-    for (size_t i = 0; i < n; ++i) a[i] = static_cast<char>('A' + i % 26);
-    Put(a, 0, Digits4(n - 4));
-    return a;
+TEST_F(RequestEnc, OtherKindsIgnoreTheCardBlock) {
+    const std::string request = "\x02" "0011CA12345678\x03";
+    EncRun run{1, OLVEX_FLAG_PLAIN, request, "not a card block"};
+    run.issuerBuffer = false;
+    Outcome o = Go(run);
+    EXPECT_EQ(o.result, 9);
+    ASSERT_EQ(o.received.size(), 1u);
+    EXPECT_EQ(o.received[0], request + Ack(0));
+    EXPECT_EQ(::RequestEnc(nullptr, "127.0.0.1", 1, 1, request.c_str(), 10, 1000, 1, "", nullptr),
+              OLVEX_E_INVALID_PARAMETER);
 }
+
+TEST_F(RequestEnc, CutsKind5IssuerDataAndRewritesThePrefix) {
+    const std::string issuer = "91-ISSUER-AUTH-DATA!";
+    std::string answer(500, 'r');
+    answer = Put(Put(answer, 0, "0496"), 456, "0020" + issuer);
+    const std::string hex = ToHex(CardBlock(Block("IC", ChipRun())));
+    Outcome o = Go({5, OLVEX_FLAG_PLAIN, Kind5Telegram(500), hex.c_str(), {Turn{answer}}});
+    ASSERT_EQ(o.result, 476);
+    EXPECT_EQ(o.issuer, ToHex(issuer));
+    EXPECT_EQ(o.answer, Put(std::string(answer).erase(456, 24), 0, "0472"));
+}
+
+TEST_F(RequestEnc, CutsKind6IssuerDataAndRewritesThePrefix) {
+    // No byte 0x03 before the end: the answer is framed by STX ... ETX.
+    const std::string fields = LenField("\x91\x0A" "AUTHDATA12") + LenField("") + LenField("\x71\x05" "SCRIPT");
+    const std::string head = Kind6Telegram("HA", 82, LenField("SKIPPED-FIELD"), "IC");
+    auto framed = [](std::string s) { return Put(s, 1, Digits4(static_cast<int>(s.size()) - 5)); };
+    const std::string hex = ToHex(CardBlock(Block("IC", ChipRun())));
+    Outcome o = Go({6, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, Kind6Telegram("HA", 107, CreditBody("X")),
+                    hex.c_str(), {Turn{framed(head + fields + "REST\x03")}}});
+    const std::string expected = framed(head + "REST\x03");
+    ASSERT_EQ(o.result, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(o.issuer, ToHex(fields));
+    EXPECT_EQ(ToHex(o.answer), ToHex(expected));
+}
+
+// An approval answer: positions the cancellation rules read carry markers.
+std::string ApprovalAnswer(size_t n, size_t approvedAt, const char* approved) {
+    std::string a(n, '.');
+    for (size_t i = 4; i < n; ++i) a[i] = static_cast<char>('a' + i % 26);
+    a = Put(a, 0, Digits4(static_cast<int>(n) - 4));
+    return Put(a, approvedAt, approved);
+}
+
+TEST_F(RequestEnc, CancelsKind6FromTheMergedTelegram) {
+    const MergeCase credit = Kind6MergeCases()[1];  // "Ha", read by stripe
+    ASSERT_EQ(credit.telegram.substr(8, 2), "Ha");
+    const std::string approval = ApprovalAnswer(70, 39, "OO");
+    const std::string hex = ToHex(credit.block);
+    Outcome o = Go({6, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, credit.telegram, hex.c_str(),
+                    {Turn{approval, false}, Turn{kShortAnswer}}});
+    EXPECT_EQ(o.result, OLVEX_APPR_CANCELLED);
+    ASSERT_EQ(o.received.size(), 2u);
+    EXPECT_EQ(ToHex(o.received[0]), ToHex(credit.merged + "ACK"));
+    std::string cxl = Put(credit.merged, 9, "y");
+    cxl = Put(Put(cxl, 69, approval.substr(26, 6)), 75, approval.substr(50, 12));
+    EXPECT_EQ(ToHex(o.received[1]), ToHex(cxl + "ACK"));
+    EXPECT_EQ(o.answer.substr(0, 9), kShortAnswer);  // the cancellation's answer
+    EXPECT_EQ(o.issuer, "");
+}
+
+TEST_F(RequestEnc, CancelsKind6CodeIFromTheMergedFieldSizes) {
+    // Cash "HI" read by stripe: the cancellation walks the merged fields
+    // (F3 of 16 bytes at 26, F1 of 15 at 44, F4 of 13 at 60), so the answer's
+    // reference lands at 74 + 37 = 111.
+    const std::string telegram = Kind6Telegram("HI", 26, CodeBody() + std::string(80, '.'));
+    const std::string block = CardBlock(Block("MS", LenField(kF4)));
+    std::string approval = ApprovalAnswer(90, 26, "OO123456");
+    approval = Put(approval, 45, "\x1C\x1C\x1C\x1C\x1C" "RUN-12345678\x1C");
+    const std::string hex = ToHex(block);
+    Outcome o = Go({6, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, telegram, hex.c_str(),
+                    {Turn{approval, false}, Turn{kShortAnswer}}});
+    EXPECT_EQ(o.result, OLVEX_APPR_CANCELLED);
+    ASSERT_EQ(o.received.size(), 2u);
+    const std::string merged = Kind6Telegram("HI", 26, CodeMerged(BlockParts().f3, LenField(kF4)) + std::string(80, '.'), "MS");
+    EXPECT_EQ(ToHex(o.received[0]), ToHex(merged + "ACK"));
+    std::string cxl = Put(Put(merged, 9, "K"), 111, "RUN-12345678" "123456" "\x03" "CC1");
+    EXPECT_EQ(ToHex(o.received[1]), ToHex(cxl + "ACK"));
+}
+
+TEST_F(RequestEnc, CancelsOnlyTheKind5StandardRow) {
+    const MergeCase ic = Kind5MergeCases()[0];  // code "IC", "010200"
+    const std::string approval = ApprovalAnswer(120, 40, "O");
+    const std::string hex = ToHex(ic.block);
+    Outcome o = Go({5, OLVEX_FLAG_PLAIN, ic.telegram, hex.c_str(), {Turn{approval, false}, Turn{kShortAnswer}}});
+    EXPECT_EQ(o.result, OLVEX_APPR_CANCELLED);
+    ASSERT_EQ(o.received.size(), 2u);
+    std::string cxl = Put(ic.merged, 9, "0460");
+    cxl = Put(Put(cxl, 272, approval.substr(94, 12)), 284, approval.substr(49, 6));
+    EXPECT_EQ(ToHex(o.received[1]), ToHex(cxl + Ack(0)));
+
+    struct {
+        const char* name;
+        int32_t kind;
+        uint32_t flags;
+        std::string request;
+    } notCancelled[] = {
+        {"kind 5 AP", 5, OLVEX_FLAG_PLAIN, Kind5Telegram(500, "AP")},
+        {"kind 5 other processing code", 5, OLVEX_FLAG_PLAIN, Kind5Telegram(500, "IC", "020200")},
+        {"kind 2 NA", 2, OLVEX_FLAG_PLAIN, Put(Kind5Telegram(300, "NA"), 31, "O")},
+        {"flag 0x04", 5, OLVEX_FLAG_PLAIN | OLVEX_FLAG_NO_CANCEL, Kind5Telegram(500)},
+    };
+    for (const auto& c : notCancelled) {
+        SCOPED_TRACE(c.name);
+        std::string answer = Put(approval, 31, "O");
+        Outcome n = Go({c.kind, c.flags, c.request, hex.c_str(), {Turn{answer, false}}});
+        EXPECT_EQ(n.result, OLVEX_APPR_NO_EOT);
+        EXPECT_EQ(n.received.size(), 1u);
+        bool untouched = (c.flags & OLVEX_FLAG_NO_CANCEL) != 0;
+        EXPECT_EQ(n.answer.substr(0, 4), untouched ? std::string(4, '\0') : answer.substr(0, 4));
+    }
+}
+
+Call CallZtpos = [](char* a, const char* h, int32_t p, int32_t k, char* r, int32_t n, int32_t t, int32_t f,
+                    const char* b, char* i) { return ::RequestEncZTPOS(a, h, p, k, r, n, t, f, b, i); };
+
+TEST_F(RequestEncZTPOS, TakesItsThreeRoutes) {
+    const uint32_t flags = OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE;
+    const MergeCase credit = Kind6MergeCases()[0];
+    const std::string hex = ToHex(credit.block);
+
+    // Credit keyed by hand: Request, unchanged, with its seconds rule.
+    std::string keyed = Put(Put(credit.telegram, 108, "FFFFFF"), 114, "9");
+    EncRun run{6, flags, keyed, hex.c_str()};
+    run.call = CallZtpos;
+    run.timeout = 3;
+    Outcome o = Go(run);
+    EXPECT_EQ(o.result, 9);
+    ASSERT_EQ(o.received.size(), 1u);
+    EXPECT_EQ(ToHex(o.received[0]), ToHex(keyed + "ACK"));
+
+    // Points without a card block: spaces outside the card field become zero
+    // bytes, in the caller's request too.
+    std::string point = Kind6Telegram("HE", 24, LenField("\x20\x20ID") + std::string(80, ' ') + "END\x03");
+    std::string blanked = point;
+    const size_t m = 2 * (static_cast<size_t>(point[24]) + 1);
+    for (size_t i = 0; i < blanked.size(); ++i)
+        if (blanked[i] == ' ' && (i <= m + 33 || i >= m + 54)) blanked[i] = '\0';
+    std::string after;
+    run = EncRun{6, flags, point, nullptr};
+    run.call = CallZtpos;
+    o = Go(run, &after);
+    EXPECT_EQ(o.result, 9);
+    ASSERT_EQ(o.received.size(), 1u);
+    EXPECT_EQ(ToHex(o.received[0]), ToHex(blanked + "ACK"));
+    EXPECT_EQ(ToHex(after), ToHex(blanked));
+
+    // Anything else: RequestEnc with the merge.
+    run = EncRun{6, flags, credit.telegram, hex.c_str()};
+    run.call = CallZtpos;
+    o = Go(run);
+    EXPECT_EQ(o.result, 9);
+    ASSERT_EQ(o.received.size(), 1u);
+    EXPECT_EQ(ToHex(o.received[0]), ToHex(credit.merged + "ACK"));
+}
+
+TEST_F(RequestEncZTPOS, FixesKind6AnswerCharacters) {
+    const std::string answer = std::string("0011\x02" "A\x00\x03" "B\x02" "Z\x03" "CC1", 15);
+    const MergeCase credit = Kind6MergeCases()[0];
+    const std::string hex = ToHex(credit.block);
+    EncRun run{6, OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE, credit.telegram, hex.c_str(), {Turn{answer}}};
+    run.call = CallZtpos;
+    Outcome o = Go(run);
+    ASSERT_EQ(o.result, 15);
+    EXPECT_EQ(o.answer, std::string("00112A 3B2Z\x03" "CC1"));
+    run.call = CallEnc;  // RequestEnc itself leaves the answer as it came
+    o = Go(run);
+    EXPECT_EQ(ToHex(o.answer), ToHex(answer));
+}
+
 }  // namespace
-
-TEST_F(RequestEncExport, CancellationSubsetFromTheMergedTelegram) {
-    const int32_t text = OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE;
-    {   // kind 6 "HA": request byte 9 is "A"; the cancellation carries the merge
-        const std::string req = CreditRequest("HA", "XEEEEEE");
-        const std::string t = MergedStripeCredit(req);
-        std::string ans = Answer(80);
-        Put(ans, 39, "00");
-        std::string cxl = t;
-        cxl[9] = 'Y';
-        Put(cxl, 69, ans.substr(26, 6));
-        Put(cxl, 75, ans.substr(50, 12));
-        CancelHost host(true, t.size(), ans, cxl.size());
-        std::vector<char> out(4096, 0), iss(OLVEX_ISSUER_DATA_MAX, 0);
-        const std::string block = Hex(Block("MS", kF4));
-        EXPECT_EQ(RequestEnc(out.data(), "127.0.0.1", host.peer.port(), 6, req.data(),
-                             static_cast<int32_t>(req.size()), 3000, text, block.c_str(), iss.data()),
-                  -100);
-        ASSERT_TRUE(host.peer.WaitFor(2));
-        EXPECT_EQ(host.peer.Received()[0], t + "ACK");
-        EXPECT_EQ(host.peer.Received()[1], cxl + "ACK");
-        EXPECT_EQ(std::string(out.data(), 10), "0006CANCEL");
-    }
-    {   // kind 5 standard row; and "AP", which Request would cancel, is not
-        for (const char* code : {"NP010200", "AP010200"}) {
-            std::string req = Kind5Request();
-            Put(req, 5, code);
-            std::string t = req;
-            Put(t, 5, "MS");  // the merge writes the entry mode over the code
-            Put(t, 61, Padded("F3de", 20));
-            Put(t, 114, Padded(kF1, 40));
-            Put(t, 98, kValue);
-            Put(t, 154, Padded(kF4, 37));
-            std::string ans = Answer(150);
-            ans[40] = 'O';
-            std::string cxl = t;
-            Put(cxl, 9, "0460");
-            Put(cxl, 272, ans.substr(94, 12));
-            Put(cxl, 284, ans.substr(49, 6));
-            CancelHost host(false, t.size(), ans, cxl.size());
-            std::vector<char> out(4096, 0), iss(OLVEX_ISSUER_DATA_MAX, 0);
-            const std::string block = Hex(Block("MS", kF4));
-            const bool standard = code[0] == 'N';
-            EXPECT_EQ(RequestEnc(out.data(), "127.0.0.1", host.peer.port(), 5, req.data(),
-                                 static_cast<int32_t>(req.size()), 3000, OLVEX_FLAG_PLAIN,
-                                 block.c_str(), iss.data()),
-                      standard ? -100 : -8)
-                << code;
-            ASSERT_TRUE(host.peer.WaitFor(standard ? 2 : 1)) << code;
-            if (standard) EXPECT_EQ(host.peer.Received()[1], cxl + "\x06");
-            else EXPECT_EQ(std::string(out.data(), ans.size()), ans);
-        }
-    }
-}
-
-TEST_F(RequestEncExport, VendorFrontRoutesAndAnswerFixes) {
-    const int32_t text = OLVEX_FLAG_PLAIN | OLVEX_FLAG_TEXT_HANDSHAKE;
-    const std::string ans = std::string("0010\0\x02\x03" "abc\x03\x02\0Z", 14);
-    const std::string fixed = std::string("0010 23abc3\x02 Z", 14);
-    auto run = [&](const std::string& req, const char* block, size_t expect, std::string* wire) {
-        TcpPeer host([&](PeerConn& c, int) {
-            c.Send("ENQ");
-            c.Recv(expect, 3000);
-            c.Send(ans);
-            c.Recv(3, 3000);
-            c.Send("EOT");
-        });
-        std::vector<char> out(4096, 0), iss(OLVEX_ISSUER_DATA_MAX, 0);
-        int32_t r = RequestEncZTPOS(out.data(), "127.0.0.1", host.port(), 6, req.data(),
-                                    static_cast<int32_t>(req.size()), 3, text, block, iss.data());
-        host.WaitFor(1);
-        *wire = host.Received().empty() ? "" : host.Received()[0].substr(0, expect);
-        EXPECT_EQ(r, 14);
-        EXPECT_EQ(std::string(out.data(), 14), fixed);
-    };
-    const std::string block = Hex(Block("MS", kF4));
-    {   // keyed credit: through Request, unmerged (time-out 3 is seconds there)
-        std::string req = CreditRequest("HA", "ABCDEFG");
-        Put(req, 108, "FFFFFF");
-        req[114] = '9';
-        std::string wire;
-        run(req, block.c_str(), req.size(), &wire);
-        EXPECT_EQ(wire, req);
-    }
-    {   // points without a card block: spaces around the card field as zero bytes
-        std::string req(90, ' ');
-        Put(req, 0, "\x02" "0085" "x" "MS" "He");
-        req[24] = '\x03';  // m = 8: bytes 42 to 61 keep their spaces
-        const std::string given = req;
-        std::string expect = req;
-        for (size_t i = 0; i < expect.size(); ++i)
-            if ((i <= 41 || i >= 62) && expect[i] == ' ') expect[i] = '\0';
-        std::string wire;
-        run(req, "", req.size(), &wire);
-        EXPECT_EQ(wire, expect);
-        EXPECT_EQ(req, given);
-    }
-    {   // anything else: the card-block request
-        const std::string req = CreditRequest("HA", "XEEEEEE");
-        const std::string t = MergedStripeCredit(req);
-        std::string wire;
-        run(req, block.c_str(), t.size(), &wire);
-        EXPECT_EQ(wire, t);
-    }
-}
