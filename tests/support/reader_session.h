@@ -1,0 +1,42 @@
+// A card reader on a serial pair, opened asynchronously with a message
+// window, for the tests of the reader exports.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "message_capture.h"
+#include "olvexcomm.h"
+#include "serial_pair.h"
+
+namespace olvextest {
+
+class ReaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!OpenSerialPair(0, &pair, &why)) GTEST_SKIP() << why;
+        ASSERT_EQ(ReaderSerialPort(pair.port, 9600), 0);
+        ASSERT_EQ(ReaderPortInfoRecv(0), 0);
+    }
+    void TearDown() override {
+        ReaderAsyncClose();
+        ReaderPortInfoRecv(0);
+    }
+    void OpenAsync() { ASSERT_EQ(ReaderAsyncOpen(window.handle()), 0); }
+
+    // The next message, or one with message 0 when none came in time.
+    Captured Next(int ms = 3000) {
+        Captured c;
+        if (!window.Next(&c, ms)) c = Captured{};
+        return c;
+    }
+
+    SerialPair pair;
+    MessageWindow window;
+};
+
+// The day's reader log.
+std::string ReaderLogText();
+
+}  // namespace olvextest
