@@ -257,3 +257,24 @@ TEST_F(ReaderConnection, MissingPortFailsTheOpenAndLeavesItClosed) {
     ASSERT_EQ(ReaderSerialPort(pair.port, 9600), 0);
     OpenAsync();
 }
+
+TEST_F(ReaderReceive, LargestReplyWithPrefixIsCutToLeaveItsNul) {
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    std::string data(4090, 'q');
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD2, data)));
+    Captured c = Next();
+    std::string prefix = "COM" + std::to_string(pair.port) + "\x1C";
+    EXPECT_EQ(c.message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(c.wParam, 4095u);
+    EXPECT_EQ(c.data, prefix + data.substr(0, 4095 - prefix.size()));
+    EXPECT_TRUE(c.nulAfter);
+}
+
+TEST_F(ReaderReceive, LostDeviceIsReportedOnTheBaseAfterThirtyFailedReads) {
+    if (UnderWine()) GTEST_SKIP() << "the socat link cannot be unplugged";
+    pair.device.reset();  // the far end of the line goes away
+    Captured c = Next(5000);
+    EXPECT_EQ(c.message, static_cast<uint32_t>(OLVEX_MSG_READER));
+    EXPECT_EQ(c.wParam, 0u);
+    EXPECT_EQ(c.lParam, 0);
+}
