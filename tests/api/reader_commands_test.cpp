@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <ctime>
 #include <functional>
 #include <string>
 
 #include "olvexcomm.h"
 #include "reader_session.h"
+#include "scratch.h"
 #include "serial_pair.h"
 
 using namespace olvextest;
@@ -159,15 +159,7 @@ TEST_F(ReaderCommands, CashIcAppendsThirtyTwoFreshRandomDigits) {
 
 TEST_F(ReaderCommands, PointOneCardBeginsWithTheLocalTime) {
     OpenAsync();
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#if defined(_WIN32)
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
-    char day[16];
-    std::strftime(day, sizeof day, "%y%m%d", &tm);
+    const std::string day = LocalTimeText("%y%m%d");
 
     ASSERT_EQ(ReaderAsyncPointOneCard("1234567890", "345", kForty.c_str()), 0);
     Bytes f = pair.device->ReadFrame(3000);

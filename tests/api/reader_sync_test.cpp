@@ -10,16 +10,12 @@
 
 #include "olvexcomm.h"
 #include "reader_session.h"
+#include "elapsed.h"
 #include "serial_pair.h"
 
 using namespace olvextest;
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point t) {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
 
 struct Step {
     int delayMs;

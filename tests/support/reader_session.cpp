@@ -4,8 +4,10 @@
 
 namespace olvextest {
 
-std::string ReaderLogText() {
-    return ReadFile(Join(Join(".", "olvexcomm"), "olvexcomm.reader." + TodayStamp()));
-}
+std::string ReaderLogFolder() { return Join(ScratchFolder(), "reader-logs"); }
+
+std::string DefaultLogFolder() { return Join(".", "olvexcomm"); }
+
+std::string ReaderLogText() { return ReadFile(Join(ReaderLogFolder(), "olvexcomm.reader." + TodayStamp())); }
 
 }  // namespace olvextest

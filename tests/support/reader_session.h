@@ -11,17 +11,24 @@
 
 namespace olvextest {
 
+// Where the reader tests keep the reader's logs; the default log folder.
+std::string ReaderLogFolder();
+std::string DefaultLogFolder();
+
 class ReaderTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string why;
         if (!OpenSerialPair(0, &pair, &why)) GTEST_SKIP() << why;
+        // A folder of its own, so that no other test meets the reader's logs.
+        ASSERT_EQ(ReaderLogPath(ReaderLogFolder().c_str()), 0);
         ASSERT_EQ(ReaderSerialPort(pair.port, 9600), 0);
         ASSERT_EQ(ReaderPortInfoRecv(0), 0);
     }
     void TearDown() override {
         ReaderAsyncClose();
         ReaderPortInfoRecv(0);
+        ReaderLogPath(DefaultLogFolder().c_str());
     }
     void OpenAsync() { ASSERT_EQ(ReaderAsyncOpen(window.handle()), 0); }
 
@@ -36,7 +43,7 @@ protected:
     MessageWindow window;
 };
 
-// The day's reader log.
+// The day's reader log in ReaderLogFolder().
 std::string ReaderLogText();
 
 }  // namespace olvextest

@@ -83,7 +83,9 @@ void RemoveTree(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
-std::string TodayStamp() {
+std::string TodayStamp() { return LocalTimeText("%Y%m%d"); }
+
+std::string LocalTimeText(const char* format) {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
 #if defined(_WIN32)
@@ -91,8 +93,8 @@ std::string TodayStamp() {
 #else
     localtime_r(&t, &tm);
 #endif
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
 }
 

@@ -20,5 +20,7 @@ std::vector<std::string> ListFolder(const std::string& folder);
 void RemoveTree(const std::string& path);
 // Today's date as the log file names carry it, "YYYYMMDD".
 std::string TodayStamp();
+// The local time now in a strftime format.
+std::string LocalTimeText(const char* format);
 
 }  // namespace olvextest

@@ -12,7 +12,7 @@
 using namespace ox;
 
 TEST(FamilyAsyncClose, ThreadThatNeverConfirmsGivesTimeOutAndKeepsThePort) {
-    LogTarget log{"./olvexcomm", "olvexcomm.unit"};
+    LogTarget log{"unit-logs", "olvexcomm.unit"};
     static DeviceFamilyState f{log, 0x400};
     f.handle.store(12345);  // held, but no receive thread to confirm
     f.running.store(1);
