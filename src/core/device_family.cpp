@@ -88,22 +88,27 @@ size_t PutReply(uint8_t* dst, const char* prefix, size_t prefixLen, const uint8_
     return prefixLen + n;
 }
 
-void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
+void PostToWindow(DeviceFamilyState& f, uint32_t message, intptr_t wparam, intptr_t lparam) {
     void* w = f.window.load();
-    LogLine(f.log, "PostMessage", " OUT [%p, %u] ", w, f.baseMessage);
-    platform::PostWindowMessage(w, f.baseMessage, static_cast<uintptr_t>(wparam), 0);
+    if (w != nullptr) platform::PostWindowMessage(w, message, static_cast<uintptr_t>(wparam), lparam);
 }
 
-void PostSlot(DeviceFamilyState& f, int slot, size_t length) {
+void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
+    LogLine(f.log, "PostMessage", " OUT [%p, %u] ", f.window.load(), f.baseMessage);
+    PostToWindow(f, f.baseMessage, wparam, 0);
+}
+
+void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret) {
     uint8_t* s = f.slots[slot];
     if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
     s[length] = 0;
     f.slotLength[slot] = static_cast<int32_t>(length);
-    void* w = f.window.load();
     const uint32_t message = f.baseMessage + static_cast<uint32_t>(slot);
-    LogRaw(f.log, "PostMessage", s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ", w, message,
-           static_cast<long>(length));
-    platform::PostWindowMessage(w, message, length, reinterpret_cast<intptr_t>(s));
+    uint8_t masked[kReplySlotSize];
+    if (secret) std::memset(masked, '*', length);
+    LogRaw(f.log, "PostMessage", secret ? masked : s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ",
+           f.window.load(), message, static_cast<long>(length));
+    PostToWindow(f, message, static_cast<intptr_t>(length), reinterpret_cast<intptr_t>(s));
 }
 
 }  // namespace ox

@@ -35,6 +35,15 @@ int ReaderSlotOf(uint8_t code) {
     }
 }
 
+bool ReaderSecretSlot(int slot) {
+    // Initialization, status, integrity, card status, lock, card kind and
+    // DCC replies carry no card data; everything else may.
+    switch (slot) {
+        case 1: case 2: case 3: case 4: case 9: case 10: case 15: return false;
+        default: return true;
+    }
+}
+
 void CashIcRearrange(const uint8_t* src, uint8_t* dst) {
     struct Piece {
         int from, to;  // inclusive; from < 0 is the letter "S"
@@ -77,7 +86,7 @@ void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, 
     if (code == kFallbackReply && n >= 3) LastIcReplyCode.store(0);
 }
 
-const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, AfterFill};
+const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, ReaderSecretSlot, AfterFill};
 }  // namespace
 
 void ReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gReader, kRules); }

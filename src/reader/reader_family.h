@@ -17,6 +17,8 @@ extern std::atomic<int32_t> LastIcReplyCode;
 
 // Message offset above the base (and slot) of a response code.
 int ReaderSlotOf(uint8_t code);
+// Slots whose replies may carry card data, card numbers or keys.
+bool ReaderSecretSlot(int slot);
 
 // The receive thread's body.
 void ReaderAsyncSerialRead(uint32_t arg);

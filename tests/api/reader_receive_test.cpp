@@ -71,6 +71,8 @@ TEST_F(ReaderReceive, FramingErrorsAreReportedOnTheBaseAndDropTheBytes) {
         {"stray byte before a frame", Concat({Bytes{0x15}, good}), -1},
         {"bad LRC", badLrc, -5},
         {"no ETX", noEtx, -4},
+        {"length 1: no room for code and ETX", Bytes{0x02, 0x00, 0x01, 0x03, 0x02}, -4},
+        {"length 1 before a frame", Concat({Bytes{0x02, 0x00, 0x01, 0x03, 0x02}, good}), -4},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(pair.device->Write(k.bytes));
@@ -277,4 +279,15 @@ TEST_F(ReaderReceive, LostDeviceIsReportedOnTheBaseAfterThirtyFailedReads) {
     EXPECT_EQ(c.message, static_cast<uint32_t>(OLVEX_MSG_READER));
     EXPECT_EQ(c.wParam, 0u);
     EXPECT_EQ(c.lParam, 0);
+}
+
+TEST_F(ReaderReceive, CardDataIsNeverLoggedInTheClear) {
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD2, "4111222233334444")));
+    EXPECT_EQ(Next().data, "4111222233334444");
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "st-00")));
+    EXPECT_EQ(Next().data, "st-00");
+    std::string log = ReaderLogText();
+    EXPECT_EQ(log.find("4111222233334444"), std::string::npos);
+    EXPECT_NE(log.find(", 16, ****************]"), std::string::npos);
+    EXPECT_NE(log.find(", 5, st-00]"), std::string::npos);
 }

@@ -213,6 +213,13 @@ TEST_F(ReaderSync, DamagedReplies) {
     }
     {
         Out out;
+        Bytes tiny{0x02, 0x00, 0x01, 0x03, 0x02};  // length 1: no code, no data
+        Responder r(*pair.device, {{50, tiny}});
+        EXPECT_EQ(ReaderStatus(out.bytes, "a", "b", "c", "d"), 5);
+        EXPECT_TRUE(out.Untouched());
+    }
+    {
+        Out out;
         Responder r(*pair.device, {{50, bad}});
         EXPECT_EQ(ReaderUnLock(out.bytes), -13);
         EXPECT_TRUE(out.Untouched());
