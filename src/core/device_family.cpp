@@ -15,10 +15,10 @@ void StopSignal::Reset() {
 }
 
 void StopSignal::Set() {
-    {
-        std::lock_guard<std::mutex> g(mu_);
-        set_ = true;
-    }
+    // Notified under the lock: once the closer sees the flag, this thread
+    // no longer touches the signal.
+    std::lock_guard<std::mutex> g(mu_);
+    set_ = true;
     cv_.notify_all();
 }
 
@@ -34,7 +34,7 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
     // Both before the thread exists: it tests the flag at once.
     f.running.exchange(1);
     f.window.store(window);
-    int32_t r = SerialOpen(&f.handle, f.port, f.baud, 0, threadFn);
+    int32_t r = SerialOpen(&f.handle, f.port.load(), f.baud.load(), 0, threadFn);
     if (r != 0) {
         f.running.exchange(0);
         f.window.store(nullptr);
@@ -54,7 +54,7 @@ int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
     return r;
 }
 
-int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port, f.baud, 1, nullptr); }
+int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port.load(), f.baud.load(), 1, nullptr); }
 
 void FamilySyncClose(DeviceFamilyState& f) { SerialClose(&f.handle); }
 
@@ -74,8 +74,8 @@ void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {
     out[0] = '\0';
-    if (f.portInfo != 1) return 0;
-    int n = std::snprintf(out, 16, "COM%ld\x1C", static_cast<long>(f.port));
+    if (f.portInfo.load() != 1) return 0;
+    int n = std::snprintf(out, 16, "COM%ld\x1C", static_cast<long>(f.port.load()));
     return n > 0 && n < 16 ? static_cast<size_t>(n) : 0;
 }
 

@@ -38,13 +38,15 @@ struct DeviceFamilyState {
 
     LogTarget& log;
     const uint32_t baseMessage;
-    int32_t port = 0;
-    uint32_t baud = 0;
+    // Set from the POS program's threads at any time, read by the receive
+    // thread: atomic, though each is written by one party at a time.
+    std::atomic<int32_t> port{0};
+    std::atomic<uint32_t> baud{0};
     PortHandleVar handle{0};  // one handle for both styles
     std::atomic<void*> window{nullptr};
     std::atomic<int32_t> running{0};
     StopSignal stop;
-    int16_t portInfo = 0;
+    std::atomic<int16_t> portInfo{0};
     uint8_t slots[kReplySlotCount][kReplySlotSize] = {};
     int32_t slotLength[kReplySlotCount] = {};
 };

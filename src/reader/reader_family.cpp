@@ -10,7 +10,7 @@
 
 namespace ox::reader {
 
-DeviceFamilyState gReader{gReaderLog, OLVEX_MSG_READER};
+DeviceFamilyState& gReader = *new DeviceFamilyState(gReaderLog, OLVEX_MSG_READER);
 std::atomic<int32_t> LastIcReplyCode{0};
 
 int ReaderSlotOf(uint8_t code) {

@@ -9,7 +9,8 @@
 
 namespace ox::reader {
 
-extern DeviceFamilyState gReader;
+// Never destroyed: a receive thread may outlive the program's exit path.
+extern DeviceFamilyState& gReader;
 
 // The code 1 to 7 of the last two-byte 0xD2 reply, cleared by a 0xD5 card
 // reply; 0 when none.  Used by the "FB" card read.
