@@ -267,3 +267,38 @@ TEST_F(ReaderSync, MissingArgumentsAndMissingPort) {
     EXPECT_EQ(ReaderStatus(out.bytes, "a", "b", "c", "d"), -2);
     EXPECT_TRUE(out.Untouched());
 }
+
+TEST_F(ReaderSync, ReadFailureIsReturnedAtOnce) {
+    if (UnderWine()) GTEST_SKIP() << "the socat link cannot be unplugged";
+    struct Case {
+        const char* name;
+        std::function<int32_t(char*)> call;
+        bool wrongKind;  // the one-reply calls report any failure as -13
+    } cases[] = {
+        {"ReaderStatus", [](char* o) { return ReaderStatus(o, "a", "b", "c", "d"); }, false},
+        {"ReaderCardData", [](char* o) { return ReaderCardData(o, "IC", "1", "2", "20"); }, false},
+        {"ReaderUnLock", [](char* o) { return ReaderUnLock(o); }, true},
+    };
+    for (const Case& k : cases) {
+        SerialPair line;
+        std::string why;
+        ASSERT_TRUE(OpenSerialPair(0, &line, &why)) << why;
+        // The far end takes the command, then goes away.
+        std::thread unplug([&line] {
+            line.device->ReadFrame(3000);
+            line.device.reset();
+        });
+        Out out;
+        auto t0 = Clock::now();
+        int32_t r = k.call(out.bytes);
+        unplug.join();
+        if (k.wrongKind) {
+            EXPECT_EQ(r, -13) << k.name;
+        } else {
+            EXPECT_LT(r, 0) << k.name;
+            EXPECT_NE(r, -1460) << k.name;
+        }
+        EXPECT_LT(MsSince(t0), 2000) << k.name;
+        EXPECT_TRUE(out.Untouched()) << k.name;
+    }
+}
