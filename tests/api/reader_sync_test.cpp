@@ -302,3 +302,44 @@ TEST_F(ReaderSync, ReadFailureIsReturnedAtOnce) {
         EXPECT_TRUE(out.Untouched()) << k.name;
     }
 }
+
+TEST_F(ReaderSync, EveryMemberWaitsForItsOwnReply) {
+    struct Case {
+        const char* name;
+        std::function<int32_t(char*)> call;
+        uint8_t command;
+        uint8_t reply;  // 0: any code is taken
+    } cases[] = {
+        {"Init DONGHWA", [](char* o) { return ReaderInitialization_DONGHWA(o, "24", "1"); }, 0x1A, 0},
+        {"Init ENE", [](char* o) { return ReaderInitialization_ENE(o, "24", "1"); }, 0x2A, 0},
+        {"Init TATSNO", [](char* o) { return ReaderInitialization_TATSNO(o, "24", "1"); }, 0x3A, 0},
+        {"MSCardDataLockIn", [](char* o) { return ReaderMSCardDataLockIn(o, "a", "b", "5"); }, 0x0C, 0xD2},
+        {"PointOneCard", [](char* o) { return ReaderPointOneCard(o, "100", "5", "t"); }, 0x5A, 0x6A},
+        {"PointOneCardFB", [](char* o) { return ReaderPointOneCardFB(o, "01", "5", "t"); }, 0x5B, 0x6B},
+        {"PointCardTotal", [](char* o) { return ReaderPointCardTotal(o, "5", "t"); }, 0x5D, 0x6D},
+        {"CardData RF", [](char* o) { return ReaderCardData(o, "RF", "1", "2", "5"); }, 0x56, 0x56},
+        {"CardData PO", [](char* o) { return ReaderCardData(o, "PO", "1", "2", "5"); }, 0x59, 0x59},
+    };
+    for (const Case& k : cases) {
+        std::vector<Step> steps;
+        if (k.reply != 0) steps.push_back({50, MakeFrame(0xD1, "skip me")});
+        steps.push_back({50, MakeFrame(k.reply != 0 ? k.reply : 0x99, "mine")});
+        Out out;
+        Responder r(*pair.device, steps);
+        EXPECT_EQ(k.call(out.bytes), 4) << k.name;
+        r.Join();
+        ASSERT_GE(r.command.size(), 4u) << k.name;
+        EXPECT_EQ(r.command[3], k.command) << k.name;
+        EXPECT_EQ(std::string(out.bytes, 4), "mine") << k.name;
+    }
+    // The cash IC form with generated digits: the rearranged 210 bytes and a NUL.
+    Out out;
+    Responder r(*pair.device, {{50, MakeFrame(0xD9, std::string(211, '5'))}});
+    EXPECT_EQ(ReaderCashIC(out.bytes, "a", "b", "5", "d"), 211);
+    r.Join();
+    EXPECT_EQ(r.command.size(), 6u + 4 + 32);
+    std::string want(210, '5');
+    want[153] = 'S';  // after 21 + 132 bytes
+    EXPECT_EQ(std::string(out.bytes, 210), want);
+    EXPECT_EQ(out.bytes[210], '\0');
+}
