@@ -4,7 +4,8 @@
 
 namespace ox::platform {
 
-// Fills n bytes; false when the source fails.
+// Fills n bytes.  False only when the system source itself fails; the
+// buffer must not be used then.
 bool StrongRandom(void* out, size_t n);
 
 }  // namespace ox::platform
