@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/local_time.h"
 #include "olvexcomm_version.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -59,7 +60,7 @@ void LogWrite(const char* folder, const char* module, int header, const char* la
     std::FILE* f = std::fopen(path, "a+b");
     if (f == nullptr) return;
     if (header == 1) {
-        platform::LocalTime t = platform::LocalNow();
+        LocalTime t = LocalNow();
         std::fprintf(f, "[%04d-%02d-%02d %02d:%02d:%02d:%03d][%05u][v%s]", t.year, t.month, t.day,
                      t.hour, t.minute, t.second, t.millisecond, platform::ProcessId(),
                      OLVEXCOMM_VERSION_STRING);

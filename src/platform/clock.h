@@ -5,11 +5,6 @@
 
 namespace ox::platform {
 
-struct LocalTime {
-    int year, month, day, hour, minute, second, millisecond;
-};
-
-LocalTime LocalNow();
 bool LocalTimeOf(std::time_t t, std::tm* out);  // thread-safe localtime
 uint32_t ProcessId();
 

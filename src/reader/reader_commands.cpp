@@ -11,7 +11,7 @@
 #include "core/serial.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
-#include "platform/clock.h"
+#include "core/local_time.h"
 #include "reader/reader_family.h"
 
 namespace ox::reader {
@@ -91,7 +91,7 @@ void HexAfterZero(const char* text, uint8_t* out, size_t bytes) {
 }  // namespace
 
 void TimeText(char out[13]) {
-    platform::LocalTime t = platform::LocalNow();
+    LocalTime t = LocalNow();
     const int parts[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
     for (int i = 0; i < 6; ++i) {
         unsigned v = static_cast<unsigned>(parts[i]) % 100;

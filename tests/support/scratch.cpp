@@ -83,10 +83,10 @@ void RemoveTree(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
-std::string TodayStamp() { return LocalTimeText("%Y%m%d"); }
+std::string DateStamp(int daysAgo) { return LocalTimeText("%Y%m%d", daysAgo); }
 
-std::string LocalTimeText(const char* format) {
-    std::time_t t = std::time(nullptr);
+std::string LocalTimeText(const char* format, int daysAgo) {
+    std::time_t t = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400;
     std::tm tm{};
 #if defined(_WIN32)
     localtime_s(&tm, &t);

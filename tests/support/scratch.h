@@ -18,9 +18,10 @@ std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> ListFolder(const std::string& folder);
 void RemoveTree(const std::string& path);
-// Today's date as the log file names carry it, "YYYYMMDD".
-std::string TodayStamp();
-// The local time now in a strftime format.
-std::string LocalTimeText(const char* format);
+// The local date of days ago as log file names carry it, "YYYYMMDD".
+std::string DateStamp(int daysAgo);
+inline std::string TodayStamp() { return DateStamp(0); }
+// The local time of days ago in a strftime format.
+std::string LocalTimeText(const char* format, int daysAgo = 0);
 
 }  // namespace olvextest

@@ -26,19 +26,6 @@ protected:
     std::string folder_;
 };
 
-std::string StampDaysAgo(int days) {
-    std::time_t t = std::time(nullptr) - static_cast<std::time_t>(days) * 86400;
-    std::tm tm{};
-#if defined(_WIN32)
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-    return buf;
-}
-
 const std::string kHeader = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\]\[\d{5,}\]\[v)" +
                             std::regex_replace(std::string(OLVEXCOMM_VERSION_STRING), std::regex(R"(\.)"), R"(\.)") +
                             R"(\])";
@@ -120,8 +107,8 @@ TEST_F(LogTest, FolderRefusedWhenTooLong) {
 
 TEST_F(LogTest, DeleteOldJudgesTheDateSuffixOnly) {
     LogPrint(folder_.c_str(), kModule, 0, nullptr, 0, "today");
-    const std::string old40 = "olvexcomm.pad." + StampDaysAgo(40);
-    const std::string old10 = "olvexcomm.reader." + StampDaysAgo(10);
+    const std::string old40 = "olvexcomm.pad." + DateStamp(40);
+    const std::string old10 = "olvexcomm.reader." + DateStamp(10);
     const std::string before1970 = "olvexcomm.cat.19600101";
     const std::string keepers[] = {"olvexcomm.reader.log", "notes.txt", "x.2023010", "x.00000000"};
     for (const std::string& n : {old40, old10, before1970}) WriteFile(Join(folder_, n), "x");
