@@ -5,6 +5,9 @@
 #
 #   scripts/wine-serial.sh start <WINEPREFIX> <folder>   prints the value for
 #                                                         OLVEXTEST_SERIAL_PAIRS
+#                                                         (makes the prefix if
+#                                                         missing; restarts its
+#                                                         server)
 #   scripts/wine-serial.sh stop <folder>                 ends the socat processes
 #
 # Sourced, it defines olvex_wine_serial_start and olvex_wine_serial_stop.
@@ -27,7 +30,10 @@ olvex_wine_serial_start() {
         return 2
     fi
     command -v socat >/dev/null || { echo "socat is not installed" >&2; return 1; }
-    [ -f "$prefix/system.reg" ] || { echo "no Wine prefix at $prefix (make it with wineboot -i)" >&2; return 1; }
+    if [ ! -d "$prefix/dosdevices" ]; then
+        WINEPREFIX=$prefix WINEARCH=${WINEARCH:-win32} WINEDEBUG=-all wineboot -i >/dev/null 2>&1 ||
+            { echo "cannot make a Wine prefix at $prefix" >&2; return 1; }
+    fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     olvex_wine_serial_stop "$dir"

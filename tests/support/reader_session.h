@@ -20,12 +20,14 @@ protected:
     void SetUp() override {
         std::string why;
         if (!OpenSerialPair(0, &pair, &why)) GTEST_SKIP() << why;
+        set_ = true;
         // A folder of its own, so that no other test meets the reader's logs.
         ASSERT_EQ(ReaderLogPath(ReaderLogFolder().c_str()), 0);
         ASSERT_EQ(ReaderSerialPort(pair.port, 9600), 0);
         ASSERT_EQ(ReaderPortInfoRecv(0), 0);
     }
     void TearDown() override {
+        if (!set_) return;  // skipped: the reader was never touched
         ReaderAsyncClose();
         ReaderPortInfoRecv(0);
         ReaderLogPath(DefaultLogFolder().c_str());
@@ -41,6 +43,9 @@ protected:
 
     SerialPair pair;
     MessageWindow window;
+
+private:
+    bool set_ = false;
 };
 
 // The day's reader log in ReaderLogFolder().
