@@ -5,6 +5,9 @@
 #
 #   scripts/wine-serial.sh start <WINEPREFIX> <folder>   prints the value for
 #                                                         OLVEXTEST_SERIAL_PAIRS
+#                                                         (makes the prefix if
+#                                                         missing; restarts its
+#                                                         server)
 #   scripts/wine-serial.sh stop <folder>                 ends the socat processes
 #
 # Sourced, it defines olvex_wine_serial_start and olvex_wine_serial_stop.
@@ -15,7 +18,7 @@ olvex_wine_serial_stop() {
     local dir=$1 pid
     [ -f "$dir/socat.pids" ] || return 0
     while read -r pid; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
     done < "$dir/socat.pids"
     rm -f "$dir/socat.pids"
 }
@@ -27,6 +30,10 @@ olvex_wine_serial_start() {
         return 2
     fi
     command -v socat >/dev/null || { echo "socat is not installed" >&2; return 1; }
+    if [ ! -d "$prefix/dosdevices" ]; then
+        WINEPREFIX=$prefix WINEARCH=${WINEARCH:-win32} WINEDEBUG=-all wineboot -i >/dev/null 2>&1 ||
+            { echo "cannot make a Wine prefix at $prefix" >&2; return 1; }
+    fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     olvex_wine_serial_stop "$dir"
@@ -54,9 +61,13 @@ olvex_wine_serial_start() {
         value="${value:+$value,}$pair"
     done
     # The prefix's server reads the ports when it starts.
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null
-    WINEPREFIX=$prefix wineserver -w 2>/dev/null
-    WINEPREFIX=$prefix WINEDEBUG=-all wine cmd /c exit >/dev/null 2>&1
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    WINEPREFIX=$prefix WINEDEBUG=-all wine cmd /c exit >/dev/null 2>&1 || true
+    for pair in $OLVEX_WINE_SERIAL_PAIRS; do
+        [ -e "$prefix/dosdevices/com${pair%:*}" ] ||
+            { echo "the prefix did not take COM${pair%:*}" >&2; return 1; }
+    done
     echo "$value"
 }
 

@@ -15,10 +15,10 @@ void StopSignal::Reset() {
 }
 
 void StopSignal::Set() {
-    {
-        std::lock_guard<std::mutex> g(mu_);
-        set_ = true;
-    }
+    // Notified under the lock: once the closer sees the flag, this thread
+    // no longer touches the signal.
+    std::lock_guard<std::mutex> g(mu_);
+    set_ = true;
     cv_.notify_all();
 }
 
@@ -34,7 +34,7 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
     // Both before the thread exists: it tests the flag at once.
     f.running.exchange(1);
     f.window.store(window);
-    int32_t r = SerialOpen(&f.handle, f.port, f.baud, 0, threadFn);
+    int32_t r = SerialOpen(&f.handle, f.port.load(), f.baud.load(), 0, threadFn);
     if (r != 0) {
         f.running.exchange(0);
         f.window.store(nullptr);
@@ -54,7 +54,7 @@ int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
     return r;
 }
 
-int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port, f.baud, 1, nullptr); }
+int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port.load(), f.baud.load(), 1, nullptr); }
 
 void FamilySyncClose(DeviceFamilyState& f) { SerialClose(&f.handle); }
 
@@ -74,8 +74,8 @@ void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {
     out[0] = '\0';
-    if (f.portInfo != 1) return 0;
-    int n = std::snprintf(out, 16, "COM%ld\x1C", static_cast<long>(f.port));
+    if (f.portInfo.load() != 1) return 0;
+    int n = std::snprintf(out, 16, "COM%ld\x1C", static_cast<long>(f.port.load()));
     return n > 0 && n < 16 ? static_cast<size_t>(n) : 0;
 }
 
@@ -88,22 +88,27 @@ size_t PutReply(uint8_t* dst, const char* prefix, size_t prefixLen, const uint8_
     return prefixLen + n;
 }
 
-void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
+void PostToWindow(DeviceFamilyState& f, uint32_t message, intptr_t wparam, intptr_t lparam) {
     void* w = f.window.load();
-    LogLine(f.log, "PostMessage", " OUT [%p, %u] ", w, f.baseMessage);
-    platform::PostWindowMessage(w, f.baseMessage, static_cast<uintptr_t>(wparam), 0);
+    if (w != nullptr) platform::PostWindowMessage(w, message, static_cast<uintptr_t>(wparam), lparam);
 }
 
-void PostSlot(DeviceFamilyState& f, int slot, size_t length) {
+void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
+    LogLine(f.log, "PostMessage", " OUT [%p, %u] ", f.window.load(), f.baseMessage);
+    PostToWindow(f, f.baseMessage, wparam, 0);
+}
+
+void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret) {
     uint8_t* s = f.slots[slot];
     if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
     s[length] = 0;
     f.slotLength[slot] = static_cast<int32_t>(length);
-    void* w = f.window.load();
     const uint32_t message = f.baseMessage + static_cast<uint32_t>(slot);
-    LogRaw(f.log, "PostMessage", s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ", w, message,
-           static_cast<long>(length));
-    platform::PostWindowMessage(w, message, length, reinterpret_cast<intptr_t>(s));
+    uint8_t masked[kReplySlotSize];
+    if (secret) std::memset(masked, '*', length);
+    LogRaw(f.log, "PostMessage", secret ? masked : s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ",
+           f.window.load(), message, static_cast<long>(length));
+    PostToWindow(f, message, static_cast<intptr_t>(length), reinterpret_cast<intptr_t>(s));
 }
 
 }  // namespace ox

@@ -38,13 +38,15 @@ struct DeviceFamilyState {
 
     LogTarget& log;
     const uint32_t baseMessage;
-    int32_t port = 0;
-    uint32_t baud = 0;
+    // Set from the POS program's threads at any time, read by the receive
+    // thread: atomic, though each is written by one party at a time.
+    std::atomic<int32_t> port{0};
+    std::atomic<uint32_t> baud{0};
     PortHandleVar handle{0};  // one handle for both styles
     std::atomic<void*> window{nullptr};
     std::atomic<int32_t> running{0};
     StopSignal stop;
-    int16_t portInfo = 0;
+    std::atomic<int16_t> portInfo{0};
     uint8_t slots[kReplySlotCount][kReplySlotSize] = {};
     int32_t slotLength[kReplySlotCount] = {};
 };
@@ -78,11 +80,16 @@ size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]);
 // NUL that follows: data that would pass it is cut.  Returns the length.
 size_t PutReply(uint8_t* dst, const char* prefix, size_t prefixLen, const uint8_t* data, size_t n);
 
+// Posts to the family's window; after close has cleared it, nothing is
+// posted (the message would be lost anyway).
+void PostToWindow(DeviceFamilyState& f, uint32_t message, intptr_t wparam, intptr_t lparam);
+
 // A trouble report on the base message: logged, then posted (base, wparam, 0).
 void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
 
 // Posts slot's reply (already filled, length bytes): NUL after it, the
 // slot length stored, the three-piece " OUT [" log line, then the message.
-void PostSlot(DeviceFamilyState& f, int slot, size_t length);
+// A secret reply (card data, keys) is logged as '*' of its length.
+void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret);
 
 }  // namespace ox

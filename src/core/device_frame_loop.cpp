@@ -7,7 +7,6 @@
 #include "core/frame.h"
 #include "core/receive_buffer.h"
 #include "core/wipe.h"
-#include "platform/window.h"
 
 namespace ox {
 
@@ -16,6 +15,8 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 size_t FrameLength(const uint8_t* p) { return (size_t{p[1]} << 8 | p[2]) + 4; }
 }  // namespace
+
+bool HasCodeAndEtx(const uint8_t* frame) { return FrameLength(frame) >= 6; }
 
 void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uint8_t code,
                         const uint8_t* data, size_t n) {
@@ -30,7 +31,7 @@ void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uin
     size_t prefixLen = slot != 0 ? PortNamePrefix(f, prefix) : 0;
     size_t length = PutReply(s, prefix, prefixLen, work, n);
     if (rules.afterFill != nullptr) rules.afterFill(f, code, work, n, s, &length);
-    PostSlot(f, slot, length);
+    PostSlot(f, slot, length, rules.secretSlot == nullptr || rules.secretSlot(slot));
     Wipe3(work, sizeof work);
 }
 
@@ -62,6 +63,8 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
             }
             continue;
         }
+        // A length below 2 leaves no room for the code and the ETX.
+        if ((check == kFrameValid || check == kFrameTrailing) && !HasCodeAndEtx(buf.data())) check = kFrameNoEtx;
         if (check != kFrameValid && check != kFrameTrailing) {
             PostTrouble(f, -check);
             buf.Discard();
@@ -75,7 +78,7 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
             uint8_t want = FrameLrc(p + 1, len - 2);
             if (got != want) {
                 LogLine(f.log, "DATA OVER LRC CHECK ERROR", " OUT [%02x, %02x] ", got, want);
-                platform::PostWindowMessage(f.window.load(), f.baseMessage, 0, 0);
+                PostToWindow(f, f.baseMessage, 0, 0);
                 buf.Consume(len);
                 continue;
             }

@@ -16,6 +16,8 @@ struct DeviceFrameRules {
     int (*slotOf)(uint8_t code);
     // Test the LRC of a frame that arrived with more bytes behind it.
     bool checkLeadingLrc;
+    // Replies of this slot carry card data or keys: not logged in the clear.
+    bool (*secretSlot)(int slot);
     // Family work after the slot is filled: may rebuild the slot.  data is
     // the frame's data alone (n bytes); *length the slot's length.
     void (*afterFill)(DeviceFamilyState& f, uint8_t code, const uint8_t* data, size_t n,
@@ -24,6 +26,10 @@ struct DeviceFrameRules {
 
 // More than this many consecutive failed reads produce one base message.
 constexpr int kFailedReadLimit = 30;
+
+// A complete device frame whose length field leaves room for the code and
+// the ETX (LEN of 2 or more).
+bool HasCodeAndEtx(const uint8_t* frame);
 
 // The whole body of a receive thread: runs while the family's running
 // flag is 1, then wipes the slots and closes the port.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/device_frame_loop.h"
 #include "core/frame.h"
 #include "core/receive_buffer.h"
 
@@ -29,7 +30,7 @@ int32_t FamilySerialRead(DeviceFamilyState& f, const char* label, uint32_t timeo
         }
         int check = FrameCheck(buf.data(), buf.count());
         if (check == kFrameIncomplete && !buf.full()) continue;
-        frame = check == kFrameValid;
+        frame = check == kFrameValid && HasCodeAndEtx(buf.data());
         break;
     }
     int32_t result = static_cast<int32_t>(buf.count());

@@ -46,6 +46,14 @@ int32_t SendPadded(const char* label, uint8_t code, const char* selector) {
     return Send(label, f);
 }
 
+// The point-card shape: seconds (2 at most) and a text (32 at most).
+int32_t SendSecondsAndText(const char* label, uint8_t code, const char* seconds, const char* text) {
+    LogIn(gReaderLog, label);
+    DeviceFrame f(code);
+    f.Text(seconds, kSecondsMax).Text(text, kPointTextMax);
+    return Send(label, f);
+}
+
 // "FB": seven spaces and the last IC reply code when b is the nine-character
 // placeholder, b right-aligned when it is two characters; else false.
 bool FallbackField(const char* b, char out[10]) {
@@ -152,11 +160,7 @@ int32_t ShareKey(const char* model, const char* b, const char* c) {
 }
 
 int32_t PointCard(const char* seconds, const char* text) {
-    static const char kLabel[] = "ReaderAsyncPointCard";
-    LogIn(gReaderLog, kLabel);
-    DeviceFrame f(0x5C);
-    f.Text(seconds, kSecondsMax).Text(text, kPointTextMax);
-    return Send(kLabel, f);
+    return SendSecondsAndText("ReaderAsyncPointCard", 0x5C, seconds, text);
 }
 
 int32_t LockCommand(const char* label, char selector) {
@@ -236,11 +240,7 @@ int32_t PointOneCardFB(const char* code, const char* seconds, const char* text) 
 }
 
 int32_t PointCardTotal(const char* seconds, const char* text) {
-    static const char kLabel[] = "ReaderAsyncPointCardTotal";
-    LogIn(gReaderLog, kLabel);
-    DeviceFrame f(0x5D);
-    f.Text(seconds, kSecondsMax).Text(text, kPointTextMax);
-    return Send(kLabel, f);
+    return SendSecondsAndText("ReaderAsyncPointCardTotal", 0x5D, seconds, text);
 }
 
 int32_t DCCTransactionSetting(const char* currency, const char* exponent) {

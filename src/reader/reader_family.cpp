@@ -10,7 +10,7 @@
 
 namespace ox::reader {
 
-DeviceFamilyState gReader{gReaderLog, OLVEX_MSG_READER};
+DeviceFamilyState& gReader = *new DeviceFamilyState(gReaderLog, OLVEX_MSG_READER);
 std::atomic<int32_t> LastIcReplyCode{0};
 
 int ReaderSlotOf(uint8_t code) {
@@ -32,6 +32,15 @@ int ReaderSlotOf(uint8_t code) {
         case 0x10: return 15;
         case 0x8A: return 16;
         default: return 0;
+    }
+}
+
+bool ReaderSecretSlot(int slot) {
+    // Initialization, status, integrity, card status, lock, card kind and
+    // DCC replies carry no card data; everything else may.
+    switch (slot) {
+        case 1: case 2: case 3: case 4: case 9: case 10: case 15: return false;
+        default: return true;
     }
 }
 
@@ -77,7 +86,7 @@ void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, 
     if (code == kFallbackReply && n >= 3) LastIcReplyCode.store(0);
 }
 
-const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, AfterFill};
+const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, ReaderSecretSlot, AfterFill};
 }  // namespace
 
 void ReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gReader, kRules); }

@@ -9,7 +9,8 @@
 
 namespace ox::reader {
 
-extern DeviceFamilyState gReader;
+// Never destroyed: a receive thread may outlive the program's exit path.
+extern DeviceFamilyState& gReader;
 
 // The code 1 to 7 of the last two-byte 0xD2 reply, cleared by a 0xD5 card
 // reply; 0 when none.  Used by the "FB" card read.
@@ -17,6 +18,8 @@ extern std::atomic<int32_t> LastIcReplyCode;
 
 // Message offset above the base (and slot) of a response code.
 int ReaderSlotOf(uint8_t code);
+// Slots whose replies may carry card data, card numbers or keys.
+bool ReaderSecretSlot(int slot);
 
 // The receive thread's body.
 void ReaderAsyncSerialRead(uint32_t arg);

@@ -83,7 +83,9 @@ void RemoveTree(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
-std::string DateStamp(int daysAgo) {
+std::string DateStamp(int daysAgo) { return LocalTimeText("%Y%m%d", daysAgo); }
+
+std::string LocalTimeText(const char* format, int daysAgo) {
     std::time_t t = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400;
     std::tm tm{};
 #if defined(_WIN32)
@@ -91,8 +93,8 @@ std::string DateStamp(int daysAgo) {
 #else
     localtime_r(&t, &tm);
 #endif
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
 }
 

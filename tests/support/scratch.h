@@ -21,5 +21,7 @@ void RemoveTree(const std::string& path);
 // The local date of days ago as log file names carry it, "YYYYMMDD".
 std::string DateStamp(int daysAgo);
 inline std::string TodayStamp() { return DateStamp(0); }
+// The local time of days ago in a strftime format.
+std::string LocalTimeText(const char* format, int daysAgo = 0);
 
 }  // namespace olvextest

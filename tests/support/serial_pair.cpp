@@ -233,9 +233,13 @@ Bytes DeviceEnd::ReadFrame(int waitMs) {
 }
 
 Bytes MakeFrame(uint8_t code, const Bytes& data) {
-    Bytes f{0x02, static_cast<uint8_t>((data.size() + 2) >> 8), static_cast<uint8_t>((data.size() + 2) & 0xFF),
-            code};
-    f.insert(f.end(), data.begin(), data.end());
+    Bytes f;
+    f.reserve(data.size() + 6);
+    f.push_back(0x02);
+    f.push_back(static_cast<uint8_t>((data.size() + 2) >> 8));
+    f.push_back(static_cast<uint8_t>((data.size() + 2) & 0xFF));
+    f.push_back(code);
+    for (uint8_t b : data) f.push_back(b);
     f.push_back(0x03);
     uint8_t lrc = 0;
     for (size_t i = 1; i < f.size(); ++i) lrc ^= f[i];

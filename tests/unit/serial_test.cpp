@@ -7,17 +7,13 @@
 
 #include "core/frame.h"
 #include "core/serial.h"
+#include "elapsed.h"
 #include "serial_pair.h"
 
 using namespace ox;
 using namespace olvextest;
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-long MsSince(Clock::time_point t) {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
 
 // Opens the library end of a pair into its own handle variable.
 struct OpenPort {

@@ -11,7 +11,7 @@ HANDLE Win(PortHandle h) { return reinterpret_cast<HANDLE>(h); }
 
 // Waits for an overlapped transfer on its event in bounded slices instead
 // of 1 ms polling: the same completion, without spinning.
-constexpr DWORD kWaitSliceMs = 50;
+constexpr DWORD kWaitSliceMs = 1000;
 
 int32_t Transfer(HANDLE h, bool write, void* p, DWORD n, DWORD* done) {
     *done = 0;
