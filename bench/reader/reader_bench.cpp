@@ -2,7 +2,7 @@
 // written on the device end to its message at the window, over many
 // replies; (2) CPU used by an open, idle connection over 10 s.
 //
-//   olvexcomm_bench_reader [replies] [idle seconds]
+//   olvex_bench_reader [replies] [idle seconds]
 // Windows: the pairs come from OLVEXTEST_SERIAL_PAIRS (scripts/wine-serial.sh).
 // Under Wine the process times read as 0: sample /proc/<pid>/stat of the
 // process (and of wineserver) from outside while "idle for" is shown.
