@@ -35,10 +35,12 @@ using CbcFn = void (*)(const Aes256Key*, uint8_t*, const uint8_t*, uint8_t*, siz
 int32_t Run(SetKeyFn setKey, CbcFn cbc, const uint8_t* key, const uint8_t* in, int32_t length,
             uint8_t* out) {
     if (length < 0 || length > kAesMaxInput) return 0;
-    // One spare byte as in the fixed work buffer the callers know.
-    uint8_t work[kAesMaxInput + 1] = {};
-    if (length > 0) std::memcpy(work, in, static_cast<size_t>(length));
+    // The fixed work buffer; only the bytes in use are zero-extended and
+    // cleared afterwards.
+    uint8_t work[kAesMaxInput + 1];
     int32_t rounded = (length + 15) / 16 * 16;
+    if (length > 0) std::memcpy(work, in, static_cast<size_t>(length));
+    std::memset(work + length, 0, static_cast<size_t>(rounded - length));
     Aes256Key k;
     uint8_t iv[16] = {};
     setKey(key, &k);
@@ -46,7 +48,7 @@ int32_t Run(SetKeyFn setKey, CbcFn cbc, const uint8_t* key, const uint8_t* in, i
     std::memcpy(out, work, static_cast<size_t>(rounded));
     WipeKey(&k, sizeof k);
     WipeKey(iv, sizeof iv);
-    Wipe3(work, sizeof work);
+    Wipe3(work, static_cast<size_t>(rounded));
     return rounded;
 }
 

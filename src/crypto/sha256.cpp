@@ -37,7 +37,7 @@ void Compress(uint32_t st[8], const uint8_t* p, size_t blocks) {
     while (blocks-- > 0) {
         OX_SHA2_BEGIN(uint32_t, st);
         for (int i = 0; i < 16; ++i) w[i] = Load32(p + 4 * i);
-        OX_SHA2_ROUNDS_64;
+        OX_SHA2_ROUNDS(64);
         OX_SHA2_END(st);
         p += 64;
     }

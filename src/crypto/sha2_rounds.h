@@ -31,16 +31,17 @@
     OX_SHA2_ROUND(c, d, e, f, g, h, a, b, (i) + 6, WI((i) + 6), x, y); \
     OX_SHA2_ROUND(b, c, d, e, f, g, h, a, (i) + 7, WI((i) + 7), y, x)
 
-// The 64 rounds both have (SHA-512 adds 16 more).
-#define OX_SHA2_ROUNDS_64         \
-    OX_SHA2_ROUND8(0, W);         \
-    OX_SHA2_ROUND8(8, W);         \
-    OX_SHA2_ROUND8(16, EXPAND);   \
-    OX_SHA2_ROUND8(24, EXPAND);   \
-    OX_SHA2_ROUND8(32, EXPAND);   \
-    OX_SHA2_ROUND8(40, EXPAND);   \
-    OX_SHA2_ROUND8(48, EXPAND);   \
-    OX_SHA2_ROUND8(56, EXPAND)
+// All rounds: the first sixteen, then turns of sixteen written out round by
+// round.  A full unroll of every round measured slower (it no longer fits
+// the processor's decoded-instruction cache); within a turn the ring
+// offsets stay constant.
+#define OX_SHA2_ROUNDS(count)                 \
+    OX_SHA2_ROUND8(0, W);                     \
+    OX_SHA2_ROUND8(8, W);                     \
+    for (int i = 16; i < (count); i += 16) {  \
+        OX_SHA2_ROUND8(i, EXPAND);            \
+        OX_SHA2_ROUND8(i + 8, EXPAND);        \
+    }
 
 // Block start and end: the working variables from and back into st.
 #define OX_SHA2_BEGIN(T, st)                                                                  \

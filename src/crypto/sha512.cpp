@@ -51,9 +51,7 @@ void Compress(uint64_t st[8], const uint8_t* p, size_t blocks) {
     while (blocks-- > 0) {
         OX_SHA2_BEGIN(uint64_t, st);
         for (int i = 0; i < 16; ++i) w[i] = Load64(p + 8 * i);
-        OX_SHA2_ROUNDS_64;
-        OX_SHA2_ROUND8(64, EXPAND);
-        OX_SHA2_ROUND8(72, EXPAND);
+        OX_SHA2_ROUNDS(80);
         OX_SHA2_END(st);
         p += 128;
     }
