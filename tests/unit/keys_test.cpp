@@ -9,23 +9,14 @@
 #include "core/log.h"
 #include "crypto/keys.h"
 #include "platform/module.h"
+#include "env.h"
 #include "scratch.h"
 
 using namespace ox;
 using olvextest::Join;
+using olvextest::SetEnv;
 
 namespace {
-
-void SetEnv(const char* name, const char* value) {
-#if defined(_WIN32)
-    _putenv_s(name, value != nullptr ? value : "");
-#else
-    if (value != nullptr)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-#endif
-}
 
 // Points OLVEXCOMM_KEYS at a fixture for one test, then puts the run's own
 // value back.
