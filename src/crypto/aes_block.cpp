@@ -1,5 +1,6 @@
 // The AES block cipher with 32-bit lookup tables built at compile time.
 #include "crypto/aes.h"
+#include "crypto/be_bytes.h"
 
 namespace ox {
 
@@ -64,17 +65,6 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kT = MakeTables();
 
-inline uint32_t Load32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-inline void Store32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
 inline uint32_t SubWord(uint32_t w) {
     return (uint32_t(kT.sbox[w >> 24]) << 24) | (uint32_t(kT.sbox[(w >> 16) & 255]) << 16) |
            (uint32_t(kT.sbox[(w >> 8) & 255]) << 8) | kT.sbox[w & 255];
@@ -90,7 +80,7 @@ inline uint32_t InvMixWord(uint32_t w) {
 
 void Aes256SetEncryptKey(const uint8_t key[32], Aes256Key* out) {
     uint32_t* w = out->rk;
-    for (int i = 0; i < 8; ++i) w[i] = Load32(key + 4 * i);
+    for (int i = 0; i < 8; ++i) w[i] = LoadBe32(key + 4 * i);
     uint32_t rcon = 0x01;
     for (int i = 8; i < 60; ++i) {
         uint32_t t = w[i - 1];
@@ -131,8 +121,8 @@ void Aes256SetDecryptKey(const uint8_t key[32], Aes256Key* out) {
 
 void AesEncryptBlock(const Aes256Key* key, const uint8_t in[16], uint8_t out[16]) {
     const uint32_t* k = key->rk;
-    uint32_t s0 = Load32(in) ^ k[0], s1 = Load32(in + 4) ^ k[1], s2 = Load32(in + 8) ^ k[2],
-             s3 = Load32(in + 12) ^ k[3];
+    uint32_t s0 = LoadBe32(in) ^ k[0], s1 = LoadBe32(in + 4) ^ k[1], s2 = LoadBe32(in + 8) ^ k[2],
+             s3 = LoadBe32(in + 12) ^ k[3];
     uint32_t t0, t1, t2, t3;
     for (int r = 1; r < 13; r += 2) {
         OX_AES_ROUND(kT.te, t0, t1, t2, t3, s0, s1, s2, s3, k + 4 * r);
@@ -149,16 +139,16 @@ void AesEncryptBlock(const Aes256Key* key, const uint8_t in[16], uint8_t out[16]
           uint32_t(sb[(t0 >> 8) & 255]) << 8 | sb[t1 & 255]) ^ k[2];
     s3 = (uint32_t(sb[t3 >> 24]) << 24 | uint32_t(sb[(t0 >> 16) & 255]) << 16 |
           uint32_t(sb[(t1 >> 8) & 255]) << 8 | sb[t2 & 255]) ^ k[3];
-    Store32(out, s0);
-    Store32(out + 4, s1);
-    Store32(out + 8, s2);
-    Store32(out + 12, s3);
+    StoreBe32(out, s0);
+    StoreBe32(out + 4, s1);
+    StoreBe32(out + 8, s2);
+    StoreBe32(out + 12, s3);
 }
 
 void AesDecryptBlock(const Aes256Key* key, const uint8_t in[16], uint8_t out[16]) {
     const uint32_t* k = key->rk;
-    uint32_t s0 = Load32(in) ^ k[0], s1 = Load32(in + 4) ^ k[1], s2 = Load32(in + 8) ^ k[2],
-             s3 = Load32(in + 12) ^ k[3];
+    uint32_t s0 = LoadBe32(in) ^ k[0], s1 = LoadBe32(in + 4) ^ k[1], s2 = LoadBe32(in + 8) ^ k[2],
+             s3 = LoadBe32(in + 12) ^ k[3];
     uint32_t t0, t1, t2, t3;
     for (int r = 1; r < 13; r += 2) {
         OX_AES_IROUND(kT.td, t0, t1, t2, t3, s0, s1, s2, s3, k + 4 * r);
@@ -175,10 +165,10 @@ void AesDecryptBlock(const Aes256Key* key, const uint8_t in[16], uint8_t out[16]
           uint32_t(ib[(t0 >> 8) & 255]) << 8 | ib[t3 & 255]) ^ k[2];
     s3 = (uint32_t(ib[t3 >> 24]) << 24 | uint32_t(ib[(t2 >> 16) & 255]) << 16 |
           uint32_t(ib[(t1 >> 8) & 255]) << 8 | ib[t0 & 255]) ^ k[3];
-    Store32(out, s0);
-    Store32(out + 4, s1);
-    Store32(out + 8, s2);
-    Store32(out + 12, s3);
+    StoreBe32(out, s0);
+    StoreBe32(out + 4, s1);
+    StoreBe32(out + 8, s2);
+    StoreBe32(out + 12, s3);
 }
 
 #undef OX_AES_ROUND

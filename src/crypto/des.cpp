@@ -1,4 +1,5 @@
 #include "crypto/des.h"
+#include "crypto/be_bytes.h"
 
 #include "core/wipe.h"
 
@@ -114,17 +115,6 @@ constexpr KeyTables kKeys = MakeKeyTables();
 
 inline uint32_t Rotl(uint32_t x, int s) { return (x << s) | (x >> (32 - s)); }
 
-inline uint32_t Load32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-inline void Store32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
 // The expansion E is folded into two rotations: group i of E(R) is
 // rotl(R, 4i + 5) & 0x3F, so the even groups are the bytes of rotl(R, 5)
 // and the odd ones the bytes of rotl(R, 9).
@@ -143,7 +133,7 @@ inline void SwapMove(uint32_t& a, uint32_t& b, int shift, uint32_t mask) {
 }
 
 inline void Block(const uint32_t* k, const uint8_t* in, uint8_t* out) {
-    uint32_t l = Load32(in), r = Load32(in + 4);
+    uint32_t l = LoadBe32(in), r = LoadBe32(in + 4);
     // Initial permutation.
     SwapMove(l, r, 4, 0x0F0F0F0F);
     SwapMove(l, r, 16, 0x0000FFFF);
@@ -160,8 +150,8 @@ inline void Block(const uint32_t* k, const uint8_t* in, uint8_t* out) {
     SwapMove(l, r, 2, 0x33333333);
     SwapMove(r, l, 16, 0x0000FFFF);
     SwapMove(r, l, 4, 0x0F0F0F0F);
-    Store32(out, r);
-    Store32(out + 4, l);
+    StoreBe32(out, r);
+    StoreBe32(out + 4, l);
 }
 
 }  // namespace

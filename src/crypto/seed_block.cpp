@@ -1,4 +1,5 @@
 #include "crypto/seed.h"
+#include "crypto/be_bytes.h"
 
 #include <array>
 
@@ -86,17 +87,6 @@ inline uint32_t G(uint32_t x) {
            kSs.t[3][x >> 24];
 }
 
-inline uint32_t Load32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-inline void Store32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
 // One round: (L0, L1) ^= F(K, R0, R1).
 inline void Round(uint32_t& l0, uint32_t& l1, uint32_t r0, uint32_t r1, const uint32_t* k) {
     // r1 is ready a step before r0, so r0 comes last into the sum.
@@ -122,13 +112,13 @@ struct State {
     uint32_t l0, l1, r0, r1;
 };
 
-inline State Load(const uint8_t* in) { return {Load32(in), Load32(in + 4), Load32(in + 8), Load32(in + 12)}; }
+inline State Load(const uint8_t* in) { return {LoadBe32(in), LoadBe32(in + 4), LoadBe32(in + 8), LoadBe32(in + 12)}; }
 
 inline void Store(const State& s, uint8_t* out) {
-    Store32(out, s.r0);
-    Store32(out + 4, s.r1);
-    Store32(out + 8, s.l0);
-    Store32(out + 12, s.l1);
+    StoreBe32(out, s.r0);
+    StoreBe32(out + 4, s.r1);
+    StoreBe32(out + 8, s.l0);
+    StoreBe32(out + 12, s.l1);
 }
 
 // Sixteen rounds on `lanes` independent blocks at once: a round is one long
@@ -161,7 +151,7 @@ void Blocks(const uint32_t* k, const uint8_t* in, uint8_t* out, size_t count) {
 }  // namespace
 
 void SeedKeySchedule(const uint8_t key[16], uint32_t roundKeys[32]) {
-    uint32_t a = Load32(key), b = Load32(key + 4), c = Load32(key + 8), d = Load32(key + 12);
+    uint32_t a = LoadBe32(key), b = LoadBe32(key + 4), c = LoadBe32(key + 8), d = LoadBe32(key + 12);
     for (int i = 0; i < 16; ++i) {
         roundKeys[2 * i] = G(a + c - kKc[i]);
         roundKeys[2 * i + 1] = G(b - d + kKc[i]);
@@ -209,10 +199,10 @@ void SeedCbcEncryptBlocks(const uint32_t roundKeys[32], uint8_t chain[16], const
         Store(s, out);
         prev = {s.r0, s.r1, s.l0, s.l1};
     }
-    Store32(chain, prev.l0);
-    Store32(chain + 4, prev.l1);
-    Store32(chain + 8, prev.r0);
-    Store32(chain + 12, prev.r1);
+    StoreBe32(chain, prev.l0);
+    StoreBe32(chain + 4, prev.l1);
+    StoreBe32(chain + 8, prev.r0);
+    StoreBe32(chain + 12, prev.r1);
 }
 
 }  // namespace ox

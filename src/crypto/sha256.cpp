@@ -3,6 +3,7 @@
 
 #include "core/wipe.h"
 #include "crypto/sha.h"
+#include "crypto/be_bytes.h"
 #include "crypto/sha2_rounds.h"
 
 namespace ox {
@@ -21,10 +22,6 @@ constexpr uint32_t kK[64] = {
 
 inline uint32_t Ror(uint32_t x, int s) { return (x >> s) | (x << (32 - s)); }
 
-inline uint32_t Load32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
 // The sums nested as the rotations allow: one copy of x instead of three.
 #define S0(x) Ror(Ror(Ror(x, 9) ^ (x), 11) ^ (x), 2)
 #define S1(x) Ror(Ror(Ror(x, 14) ^ (x), 5) ^ (x), 6)
@@ -36,7 +33,7 @@ void Compress(uint32_t st[8], const uint8_t* p, size_t blocks) {
     uint32_t w[16];
     while (blocks-- > 0) {
         OX_SHA2_BEGIN(uint32_t, st);
-        for (int i = 0; i < 16; ++i) w[i] = Load32(p + 4 * i);
+        for (int i = 0; i < 16; ++i) w[i] = LoadBe32(p + 4 * i);
         OX_SHA2_ROUNDS(64);
         OX_SHA2_END(st);
         p += 64;
@@ -60,25 +57,7 @@ void Sha256Init(Sha256Context* ctx) {
 }
 
 void Sha256Update(Sha256Context* ctx, const void* data, size_t length) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    ctx->bytes += length;
-    if (ctx->used != 0) {
-        size_t take = 64 - ctx->used < length ? 64 - ctx->used : length;
-        std::memcpy(ctx->buffer + ctx->used, p, take);
-        ctx->used += static_cast<uint32_t>(take);
-        p += take;
-        length -= take;
-        if (ctx->used < 64) return;
-        Compress(ctx->h, ctx->buffer, 1);
-        ctx->used = 0;
-    }
-    if (length >= 64) {
-        Compress(ctx->h, p, length / 64);
-        p += length / 64 * 64;
-        length %= 64;
-    }
-    if (length != 0) std::memcpy(ctx->buffer, p, length);
-    ctx->used = static_cast<uint32_t>(length);
+    DigestUpdate<64>(ctx, data, length, Compress);
 }
 
 void Sha256Final(Sha256Context* ctx, uint8_t out[32]) {
@@ -87,12 +66,7 @@ void Sha256Final(Sha256Context* ctx, uint8_t out[32]) {
     size_t padLen = (ctx->used < 56 ? 56 : 120) - ctx->used;
     for (int i = 0; i < 8; ++i) pad[padLen + i] = uint8_t(bits >> (56 - 8 * i));
     Sha256Update(ctx, pad, padLen + 8);
-    for (int i = 0; i < 8; ++i) {
-        out[4 * i] = uint8_t(ctx->h[i] >> 24);
-        out[4 * i + 1] = uint8_t(ctx->h[i] >> 16);
-        out[4 * i + 2] = uint8_t(ctx->h[i] >> 8);
-        out[4 * i + 3] = uint8_t(ctx->h[i]);
-    }
+    for (int i = 0; i < 8; ++i) StoreBe32(out + 4 * i, ctx->h[i]);
     WipeKey(ctx, sizeof *ctx);
 }
 

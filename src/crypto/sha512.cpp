@@ -3,6 +3,7 @@
 
 #include "core/wipe.h"
 #include "crypto/sha.h"
+#include "crypto/be_bytes.h"
 #include "crypto/sha2_rounds.h"
 
 namespace ox {
@@ -33,12 +34,6 @@ constexpr uint64_t kK[80] = {
 
 inline uint64_t Ror(uint64_t x, int s) { return (x >> s) | (x << (64 - s)); }
 
-inline uint64_t Load64(const uint8_t* p) {
-    return (uint64_t(p[0]) << 56) | (uint64_t(p[1]) << 48) | (uint64_t(p[2]) << 40) |
-           (uint64_t(p[3]) << 32) | (uint64_t(p[4]) << 24) | (uint64_t(p[5]) << 16) |
-           (uint64_t(p[6]) << 8) | uint64_t(p[7]);
-}
-
 // The sums nested as the rotations allow: one copy of x instead of three.
 #define S0(x) Ror(Ror(Ror(x, 5) ^ (x), 6) ^ (x), 28)
 #define S1(x) Ror(Ror(Ror(x, 23) ^ (x), 4) ^ (x), 14)
@@ -50,7 +45,7 @@ void Compress(uint64_t st[8], const uint8_t* p, size_t blocks) {
     uint64_t w[16];
     while (blocks-- > 0) {
         OX_SHA2_BEGIN(uint64_t, st);
-        for (int i = 0; i < 16; ++i) w[i] = Load64(p + 8 * i);
+        for (int i = 0; i < 16; ++i) w[i] = LoadBe64(p + 8 * i);
         OX_SHA2_ROUNDS(80);
         OX_SHA2_END(st);
         p += 128;
@@ -76,25 +71,7 @@ void Sha512Init(Sha512Context* ctx) {
 }
 
 void Sha512Update(Sha512Context* ctx, const void* data, size_t length) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    ctx->bytes += length;
-    if (ctx->used != 0) {
-        size_t take = 128 - ctx->used < length ? 128 - ctx->used : length;
-        std::memcpy(ctx->buffer + ctx->used, p, take);
-        ctx->used += static_cast<uint32_t>(take);
-        p += take;
-        length -= take;
-        if (ctx->used < 128) return;
-        Compress(ctx->h, ctx->buffer, 1);
-        ctx->used = 0;
-    }
-    if (length >= 128) {
-        Compress(ctx->h, p, length / 128);
-        p += length / 128 * 128;
-        length %= 128;
-    }
-    if (length != 0) std::memcpy(ctx->buffer, p, length);
-    ctx->used = static_cast<uint32_t>(length);
+    DigestUpdate<128>(ctx, data, length, Compress);
 }
 
 void Sha512Final(Sha512Context* ctx, uint8_t out[64]) {
