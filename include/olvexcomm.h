@@ -42,9 +42,9 @@ typedef void *OLVEX_WINDOW;
 /* ---- Result codes ------------------------------------------------------ */
 #define OLVEX_OK 0
 #define OLVEX_E_FILE_NOT_FOUND (-2)      /* no such port */
+#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters */
 #define OLVEX_E_ACCESS_DENIED (-5)       /* port held by another program */
 #define OLVEX_E_PORT_NOT_OPEN (-6)       /* the family's port is not open */
-#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters */
 #define OLVEX_E_WRONG_KIND (-13)         /* reply or field of the wrong kind */
 #define OLVEX_E_GEN_FAILURE (-31)        /* the system's random source failed */
 #define OLVEX_E_INVALID_PARAMETER (-87)  /* null pointer or bad argument */
