@@ -101,7 +101,7 @@ bool PlainApproval(OLVEX_WINDOW window, int port) {
     if (r <= 0) return false;
     std::string a(answer, static_cast<size_t>(r));
     // Four digits, STX, code, then the host's response code.
-    std::printf("  response code %s, answer: %s\n", a.size() > 8 ? a.substr(7, 2).c_str() : "?",
+    std::printf("  response code %s, answer: %s\n", a.size() > 8 ? a.substr(7, 2).c_str() : "",
                 demo::Shown(a).c_str());
     return true;
 }
@@ -120,15 +120,16 @@ bool CardBlockApproval(OLVEX_WINDOW window, int port, bool plainFraming, const s
     Result("RequestEnc(kind 6 credit, \"HA\")", r);
     if (r <= 0) return false;
     std::string a(answer, static_cast<size_t>(r));
-    std::printf("  response code %s, answer: %s\n", a.size() > 12 ? a.substr(10, 2).c_str() : "?",
-                demo::Shown(a).c_str());
+    // Response code at 10-11, approval number at 12-19: both go to the reader.
+    const std::string code = a.size() >= 20 ? a.substr(10, 2) : "", approval = a.size() >= 20 ? a.substr(12, 8) : "";
+    std::printf("  response code %s, answer: %s\n", code.c_str(), demo::Shown(a).c_str());
     std::string issuerData;
     if (issuer[0] == '\0' || !demo::FromHex(issuer, &issuerData)) {
         std::printf("  no chip issuer data in the answer\n");
         return false;
     }
     std::printf("  chip issuer data: %s\n", issuer);
-    r = ReaderAsync2ndGeneration(a.substr(10, 2).c_str(), a.substr(12, 8).c_str(), "", "",
+    r = ReaderAsync2ndGeneration(code.c_str(), approval.c_str(), "", "",
                                  reinterpret_cast<const uint8_t*>(issuerData.data()),
                                  static_cast<uint32_t>(issuerData.size()));
     Result("ReaderAsync2ndGeneration", r);
