@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
 # The demo against the real DLL under Wine: the card reader simulator on
-# COM13, the library on COM3, joined by a socat pseudo-terminal pair.
+# COM13, the library on COM3, joined by a socat pseudo-terminal pair; the
+# host simulators under Wine on the loopback address.  scripts/demo-wine.sh
+# plain: the card-block approval in plain framing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensure_packages cmake ninja-build googletest "${WINDOWS_PACKAGES[@]}"
+ensure_packages cmake ninja-build googletest openssl "${WINDOWS_PACKAGES[@]}"
+. scripts/demo.sh
+framing=${1:-encrypted}
 
 cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build/win32 -j"$(nproc)" --target olvexcomm readersim olvexdemo >/dev/null
+cmake --build build/win32 -j"$(nproc)" --target olvexcomm readersim olvex_hostsim olvexdemo >/dev/null
 cp build/win32/olvexcomm.dll build/win32/tools/demo/
+tools=$root/build/win32/tools
 
 export OLVEX_WINEPREFIX=$root/build/wine-demo
 . scripts/wine-env.sh
 wine_start
-trap 'kill $(jobs -p) 2>/dev/null; wine_stop' EXIT
-wine build/win32/tools/readersim/readersim.exe --port COM13 >/dev/null 2>&1 &
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; wine_stop; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+sh tools/hostsim/make-host-keys.sh "$work/host.keys"
+# The DLL and the host simulator read it through Wine's Z: drive.
+export OLVEXCOMM_KEYS="Z:$(echo "$work/host.keys" | tr / '\\')"
+echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-host-keys.sh)"
+
+wine "$tools/readersim/readersim.exe" --port COM13 --card-block IC >/dev/null 2>&1 &
+echo "card reader simulator on COM13, the library on COM3"
+demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
 sleep 1
-(cd build/win32/tools/demo && wine olvexdemo.exe 3)
+(cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")

@@ -1,11 +1,22 @@
-// olvexdemo: the first half of a card payment, as a POS program does it,
-// against the card reader simulator.
+// olvexdemo: one card payment, as a POS program makes it, against the card
+// reader simulator and the host simulator.
 //
-//   olvexdemo PORT
+//   olvexdemo READER_PORT [PLAIN_HOST_PORT CARD_HOST_PORT [plain]]
+//   olvexdemo --host-answer plain|chip
 //
-// 1. asynchronous style: open the reader with a window, ask for an IC card
-//    read, take message 0x405 with the card data, close;
-// 2. the same read through the blocking ReaderCardData.
+// 1. card read: the reader opened with a window, an IC read, message 0x405
+//    with the reader's encrypted card block;
+// 2. plain approval: a stripe read (0x405 with the track), a kind-2
+//    telegram through Request in plain framing;
+// 3. card-block approval: the card block as hexadecimal text into a kind-6
+//    telegram through RequestEnc (encrypted framing, or plain framing with
+//    "plain"), the chip issuer data of the answer handed to the reader with
+//    ReaderAsync2ndGeneration, its reply as message 0x406;
+// 4. ReaderAsyncClose; then the same IC read through the blocking
+//    ReaderCardData.
+// Without host ports only the card reads run.  --host-answer prints, as
+// hexadecimal for olvex_hostsim --answer-hex, the answer the host gives.
+// Card data and keys are never printed in the clear.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,15 +27,11 @@
 #endif
 
 #include "olvexcomm.h"
+#include "telegrams.h"
 
 namespace {
-// Card numbers are not shown in full, not even simulated ones.
-std::string Masked(const char* data, size_t n) {
-    std::string s(data, n);
-    for (size_t i = 6; i + 4 < s.size(); ++i)
-        if (s[i] >= '0' && s[i] <= '9') s[i] = '*';
-    return s;
-}
+const char kHost[] = "127.0.0.1";
+constexpr int kWaitMs = 5000;
 
 #if defined(_WIN32)
 OLVEX_WINDOW MakeWindow() {
@@ -58,46 +65,127 @@ bool NextMessage(OLVEX_WINDOW w, unsigned* message, uintptr_t* wparam, intptr_t*
 }
 void DropWindow(OLVEX_WINDOW w) { OlvexDestroyWindow(w); }
 #endif
+
+void Result(const char* call, int32_t r) { std::printf("  %-34s -> %ld\n", call, static_cast<long>(r)); }
+
+// Waits for the reply posted as `wanted`; copies its data at once, since the
+// library reuses the slot for the next reply of that kind.  Other messages
+// are shown and passed over.
+bool AwaitReply(OLVEX_WINDOW window, unsigned wanted, std::string* data) {
+    unsigned message;
+    uintptr_t wparam;
+    intptr_t lparam;
+    while (NextMessage(window, &message, &wparam, &lparam, kWaitMs)) {
+        if (message == wanted && lparam != 0) {
+            data->assign(reinterpret_cast<const char*>(lparam), wparam);
+            std::printf("  message 0x%03X, %lu bytes\n", message, static_cast<unsigned long>(wparam));
+            return true;
+        }
+        std::printf("  message 0x%03X, wParam %ld (passed over)\n", message, static_cast<long>(wparam));
+    }
+    std::printf("  no message 0x%03X within %d ms\n", wanted, kWaitMs);
+    return false;
+}
+
+bool PlainApproval(OLVEX_WINDOW window, int port) {
+    std::printf("2. plain approval (magnetic stripe) through Request\n");
+    Result("ReaderAsyncCardData(\"MS\")", ReaderAsyncCardData("MS", "1000", "00", "20"));
+    std::string track;
+    if (!AwaitReply(window, OLVEX_MSG_READER_CARD_DATA, &track)) return false;
+    std::printf("  track data: %s\n", demo::Shown(track).c_str());
+    std::string telegram = demo::PlainTelegram(track);
+    static char answer[OLVEX_TELEGRAM_MAX];
+    int32_t r = Request(answer, kHost, port, 2, telegram.data(), static_cast<int32_t>(telegram.size()), 10,
+                        OLVEX_FLAG_PLAIN);
+    Result("Request(kind 2, plain framing)", r);
+    if (r <= 0) return false;
+    std::string a(answer, static_cast<size_t>(r));
+    // Four digits, STX, code, then the host's response code.
+    std::printf("  response code %s, answer: %s\n", a.size() > 8 ? a.substr(7, 2).c_str() : "",
+                demo::Shown(a).c_str());
+    return true;
+}
+
+bool CardBlockApproval(OLVEX_WINDOW window, int port, bool plainFraming, const std::string& block) {
+    std::printf("3. card-block approval through RequestEnc (%s framing)\n", plainFraming ? "plain" : "encrypted");
+    const std::string hex = demo::ToHex(block);
+    std::printf("  card block as hexadecimal text: %zu characters (encrypted, not shown)\n", hex.size());
+    std::string telegram = demo::CardBlockTelegram();
+    static char answer[OLVEX_TELEGRAM_MAX];
+    static char issuer[OLVEX_ISSUER_DATA_TEXT_MAX + 1];
+    std::memset(issuer, 0, sizeof issuer);
+    int32_t flags = OLVEX_FLAG_TEXT_HANDSHAKE | (plainFraming ? OLVEX_FLAG_PLAIN : 0);
+    int32_t r = RequestEnc(answer, kHost, port, 6, telegram.data(), static_cast<int32_t>(telegram.size()), 10000,
+                           flags, hex.c_str(), issuer);
+    Result("RequestEnc(kind 6 credit, \"HA\")", r);
+    if (r <= 0) return false;
+    std::string a(answer, static_cast<size_t>(r));
+    // Response code at 10-11, approval number at 12-19: both go to the reader.
+    const std::string code = a.size() >= 20 ? a.substr(10, 2) : "", approval = a.size() >= 20 ? a.substr(12, 8) : "";
+    std::printf("  response code %s, answer: %s\n", code.c_str(), demo::Shown(a).c_str());
+    std::string issuerData;
+    if (issuer[0] == '\0' || !demo::FromHex(issuer, &issuerData)) {
+        std::printf("  no chip issuer data in the answer\n");
+        return false;
+    }
+    std::printf("  chip issuer data: %s\n", issuer);
+    r = ReaderAsync2ndGeneration(code.c_str(), approval.c_str(), "", "",
+                                 reinterpret_cast<const uint8_t*>(issuerData.data()),
+                                 static_cast<uint32_t>(issuerData.size()));
+    Result("ReaderAsync2ndGeneration", r);
+    std::string reply;
+    if (r != 0 || !AwaitReply(window, OLVEX_MSG_READER_2ND_GEN, &reply)) return false;
+    std::printf("  second generation result: %s\n", demo::Shown(reply).c_str());
+    return true;
+}
+
+int HostAnswer(const char* which) {
+    std::string body;
+    if (std::strcmp(which, "plain") == 0) body = demo::PlainAnswer();
+    else if (std::strcmp(which, "chip") == 0) body = demo::ChipAnswer();
+    else return 2;
+    std::printf("%s\n", demo::ToHex(body).c_str());
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = argc > 1 ? std::atoi(argv[1]) : 3;
-    std::printf("olvexcomm demo: card reader on port %d\n", port);
+    if (argc == 3 && std::strcmp(argv[1], "--host-answer") == 0) return HostAnswer(argv[2]);
+    const int port = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int plainHost = argc > 3 ? std::atoi(argv[2]) : 0;
+    const int cardHost = argc > 3 ? std::atoi(argv[3]) : 0;
+    const bool plainFraming = argc > 4 && std::strcmp(argv[4], "plain") == 0;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::printf("olvexcomm demo: card reader on port %d", port);
+    if (cardHost > 0) std::printf(", payment host on %s:%d and %s:%d", kHost, plainHost, kHost, cardHost);
+    std::printf("\n1. card read (IC), asynchronous\n");
     ReaderSerialPort(port, 115200);
 
     OLVEX_WINDOW window = MakeWindow();
     int32_t r = ReaderAsyncOpen(window);
-    std::printf("ReaderAsyncOpen            -> %ld\n", static_cast<long>(r));
+    Result("ReaderAsyncOpen", r);
     if (r != 0) return 1;
-    r = ReaderAsyncCardData("IC", "1000", "00", "20");
-    std::printf("ReaderAsyncCardData(\"IC\")  -> %ld\n", static_cast<long>(r));
+    Result("ReaderAsyncCardData(\"IC\")", ReaderAsyncCardData("IC", "1000", "00", "20"));
+    std::string block;
+    bool ok = AwaitReply(window, OLVEX_MSG_READER_CARD_DATA, &block);
+    if (ok) std::printf("  %s\n", demo::DescribeCardBlock(block).c_str());
+    if (ok && plainHost > 0) ok = PlainApproval(window, plainHost);
+    if (ok && cardHost > 0) ok = CardBlockApproval(window, cardHost, plainFraming, block);
 
-    bool gotCard = false;
-    unsigned message;
-    uintptr_t wparam;
-    intptr_t lparam;
-    while (!gotCard && NextMessage(window, &message, &wparam, &lparam, 5000)) {
-        if (message == OLVEX_MSG_READER + 5) {
-            // Copy at once: the library reuses the slot for the next card reply.
-            std::string card(reinterpret_cast<const char*>(lparam), wparam);
-            std::printf("message 0x%03X, %lu bytes   : %s\n", message, static_cast<unsigned long>(wparam),
-                        Masked(card.data(), card.size()).c_str());
-            gotCard = true;
-        } else {
-            std::printf("message 0x%03X, wParam %ld\n", message, static_cast<long>(wparam));
-        }
-    }
+    std::printf("4. close\n");
     r = ReaderAsyncClose();
-    std::printf("ReaderAsyncClose           -> %ld\n", static_cast<long>(r));
+    Result("ReaderAsyncClose", r);
     DropWindow(window);
-    if (!gotCard) {
-        std::printf("no card data arrived\n");
+    if (!ok || r != 0) {
+        std::printf("the payment did not complete\n");
         return 1;
     }
 
+    std::printf("5. the same IC read, blocking\n");
     static char out[4096];
     r = ReaderCardData(out, "IC", "1000", "00", "20");
-    std::printf("ReaderCardData(\"IC\")       -> %ld : %s\n", static_cast<long>(r),
-                r > 0 ? Masked(out, static_cast<size_t>(r)).c_str() : "");
-    return r > 0 ? 0 : 1;
+    Result("ReaderCardData(\"IC\")", r);
+    if (r <= 0) return 1;
+    std::printf("  %s\n", demo::DescribeCardBlock(std::string(out, static_cast<size_t>(r))).c_str());
+    return 0;
 }

@@ -80,6 +80,7 @@ olvextest::PeerScript MakeScript(const Options& o) {
         const std::string body = o.answer.empty() ? BodyOf(request) : o.answer;
         std::string wire = o.fault == Fault::kBadPrefix ? std::string("00X5ABCDE")
                            : o.encrypted                ? EncryptedAnswer(session, body)
+                           : o.noPrefix                 ? body
                                                         : PlainAnswer(body);
         if (o.fault == Fault::kCloseMidAnswer) {
             c.Send(wire.substr(0, wire.size() / 2));

@@ -22,6 +22,7 @@ struct Options {
     bool textHandshake = false;  // the acknowledgement is "ACK" and EOT is sent as "EOT"
     Fault fault = Fault::kNone;
     std::string answer;        // answer body; empty: the request's own body
+    bool noPrefix = false;     // plain answers go out without the four-digit prefix (STX ... ETX telegrams)
     bool quiet = false;
 };
 

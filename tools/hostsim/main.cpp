@@ -2,19 +2,23 @@
 // POS developers can try approvals through Request without a network.
 //
 //   olvex_hostsim [--port N] [--encrypted] [--greet none|text|byte|both]
-//                 [--text-handshake] [--answer TEXT]
+//                 [--text-handshake] [--answer TEXT] [--answer-hex HEX] [--no-prefix]
 //                 [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]
 //                 [--count N] [--quiet]
 //
 // Plain framing by default (four-digit length prefix); --encrypted takes the
 // RSA/SEED framing and needs the key file named by OLVEXCOMM_KEYS with the
 // host's private key.  Without --answer the host answers with the request's
-// own body.  --count ends the program after N conversations.
+// own body; --answer-hex gives the answer body as hexadecimal, for answers
+// with binary fields such as length bytes or chip issuer data.  --no-prefix
+// sends plain answers as they are, for telegrams framed by STX and ETX.
+// --count ends the program after N conversations.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/codec.h"
 #include "host_crypto.h"
 #include "host_script.h"
 #include "tcp_peer.h"
@@ -23,9 +27,20 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: olvex_hostsim [--port N] [--encrypted] [--greet none|text|byte|both]\n"
-                 "         [--text-handshake] [--answer TEXT] [--count N] [--quiet]\n"
-                 "         [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]\n");
+                 "         [--text-handshake] [--answer TEXT] [--answer-hex HEX] [--no-prefix]\n"
+                 "         [--count N] [--quiet]\n"
+                 "         [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]\n"
+                 "  --answer TEXT     the answer body (default: the request's own body)\n"
+                 "  --answer-hex HEX  the answer body as hexadecimal, for binary fields such as\n"
+                 "                    length bytes or chip issuer data\n"
+                 "  --no-prefix       plain answers without the four-digit prefix (STX ... ETX)\n");
     return 2;
+}
+
+bool FromHex(const std::string& hex, std::string* out) {
+    if (hex.empty() || hex.size() % 2 != 0) return false;
+    out->assign(hex.size() / 2, '\0');
+    return ox::HexDecode(hex.c_str(), reinterpret_cast<uint8_t*>(&(*out)[0]), out->size());
 }
 }  // namespace
 
@@ -50,6 +65,10 @@ int main(int argc, char** argv) {
             o.textHandshake = true;
         } else if (a == "--answer" && next) {
             o.answer = argv[++i];
+        } else if (a == "--answer-hex" && next) {
+            if (!FromHex(argv[++i], &o.answer)) return Usage();
+        } else if (a == "--no-prefix") {
+            o.noPrefix = true;
         } else if (a == "--fault" && next) {
             if (!hostsim::ParseFault(argv[++i], &o.fault)) return Usage();
         } else if (a == "--count" && next) {

@@ -1,10 +1,13 @@
 // readersim: plays an IC/MS card reader on a serial line, so that the
 // library can be tried without hardware.
 //
-//   readersim [--port NAME] [--card TEXT] [--ic-code NN] [--card-status-first]
-//             [--split N] [--together] [--bad-lrc] [--delay MS] [--silent]
-//             [--exit-after N] [-v]
+//   readersim [--port NAME] [--card TEXT] [--card-block IC|FB|MS] [--ic-code NN]
+//             [--card-status-first] [--split N] [--together] [--bad-lrc]
+//             [--delay MS] [--silent] [--exit-after N] [-v]
 //
+// --card-block answers IC card reads (0xC2) with an encrypted card block, in
+// the layout RequestEnc merges, made from the --card track (which it never
+// holds in the clear); other reads keep answering with the track text.
 // On POSIX without --port it makes a pseudo-terminal and prints its path on
 // the first line of standard output: put it in OLVEXCOMM_COM<n> and open
 // port n with the library.  On Windows --port names the COM port at the
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "card_block.h"
 #include "core/frame.h"
 #include "replies.h"
 #include "sim_port.h"
@@ -75,9 +79,13 @@ void Answer(SimPort& port, const std::vector<Reply>& replies, const Faults& faul
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: readersim [--port NAME] [--card TEXT] [--ic-code NN] [--card-status-first]\n"
-                 "                 [--split N] [--together] [--bad-lrc] [--delay MS] [--silent]\n"
-                 "                 [--exit-after N] [-v]\n");
+                 "usage: readersim [--port NAME] [--card TEXT] [--card-block IC|FB|MS] [--ic-code NN]\n"
+                 "                 [--card-status-first] [--split N] [--together] [--bad-lrc]\n"
+                 "                 [--delay MS] [--silent] [--exit-after N] [-v]\n"
+                 "  --card TEXT        track data of the simulated card\n"
+                 "  --card-block MODE  answer IC reads (0xC2) with an encrypted card block of entry\n"
+                 "                     mode IC (with chip data), FB or MS, made from the track\n"
+                 "  --ic-code NN       answer IC reads with this two-digit code instead\n");
     return 2;
 }
 }  // namespace
@@ -94,6 +102,7 @@ int main(int argc, char** argv) {
         const char* v = nullptr;
         if (a == "--port" && (v = value())) portName = v;
         else if (a == "--card" && (v = value())) settings.cardData = v;
+        else if (a == "--card-block" && (v = value()) && IsBlockMode(v)) settings.blockMode = v;
         else if (a == "--ic-code" && (v = value())) settings.icReplyCode = v;
         else if (a == "--card-status-first") settings.cardStatusFirst = true;
         else if (a == "--split" && (v = value())) faults.split = std::strtoul(v, nullptr, 10);

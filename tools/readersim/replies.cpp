@@ -1,5 +1,7 @@
 #include "replies.h"
 
+#include "card_block.h"
+
 namespace readersim {
 
 namespace {
@@ -27,22 +29,23 @@ std::string CashIcData(const std::string& card) {
 
 std::vector<Reply> RepliesTo(uint8_t command, const std::string& data, const Settings& s) {
     std::vector<Reply> out;
-    auto card = [&](uint8_t code) {
+    auto card = [&](uint8_t code, const std::string& data) {
         if (s.cardStatusFirst) out.push_back({0xD6, "O  "});
         if (!s.icReplyCode.empty() && code == 0xD2) out.push_back({0xD2, s.icReplyCode});
-        else out.push_back({code, s.cardData});
+        else out.push_back({code, data});
     };
     switch (command) {
         case 0xC0: case 0x1A: case 0x2A: case 0x3A: out.push_back({0xD0, InitializationData()}); break;
         case 0xC1: out.push_back({0xD1, "00"}); break;
         case 0xC4: out.push_back({0xD4, "00"}); break;
         case 0xC6: out.push_back({0xD6, "O  "}); break;
-        case 0xC2: case 0x2C: card(0xD2); break;
-        case 0xC5: card(0xD5); break;
-        case 0xC8: card(0xD8); break;
-        case 0x56: card(0x56); break;
-        case 0x59: card(0x59); break;
-        case 0x60: card(0x60); break;
+        case 0xC2: card(0xD2, s.blockMode.empty() ? s.cardData : MakeCardBlock(s.blockMode, s.cardData)); break;
+        case 0x2C: card(0xD2, s.cardData); break;
+        case 0xC5: card(0xD5, s.cardData); break;
+        case 0xC8: card(0xD8, s.cardData); break;
+        case 0x56: card(0x56, s.cardData); break;
+        case 0x59: card(0x59, s.cardData); break;
+        case 0x60: card(0x60, s.cardData); break;
         case 0xE0: out.push_back({0xF0, s.cardData}); break;
         case 0xC9: out.push_back({0xD9, CashIcData(s.cardData)}); break;
         case 0xC3: out.push_back({0xD3, "00"}); break;
