@@ -1,5 +1,7 @@
-// The AES block cipher with 32-bit lookup tables built at compile time.
+// The AES block cipher with 32-bit lookup tables built at compile time, and
+// its CBC chaining over whole blocks.
 #include "crypto/aes.h"
+#include "core/wipe.h"
 #include "crypto/be_bytes.h"
 
 namespace ox {
@@ -104,74 +106,143 @@ void Aes256SetDecryptKey(const uint8_t key[32], Aes256Key* out) {
             uint32_t w = enc.rk[4 * (14 - r) + c];
             out->rk[4 * r + c] = (r == 0 || r == 14) ? w : InvMixWord(w);
         }
-    for (uint32_t& v : enc.rk) v = 0;
+    WipeKey(&enc, sizeof enc);
 }
 
-#define OX_AES_ROUND(T, o0, o1, o2, o3, i0, i1, i2, i3, k)                                      \
-    o0 = T[0][i0 >> 24] ^ T[1][(i1 >> 16) & 255] ^ T[2][(i2 >> 8) & 255] ^ T[3][i3 & 255] ^ (k)[0]; \
-    o1 = T[0][i1 >> 24] ^ T[1][(i2 >> 16) & 255] ^ T[2][(i3 >> 8) & 255] ^ T[3][i0 & 255] ^ (k)[1]; \
-    o2 = T[0][i2 >> 24] ^ T[1][(i3 >> 16) & 255] ^ T[2][(i0 >> 8) & 255] ^ T[3][i1 & 255] ^ (k)[2]; \
-    o3 = T[0][i3 >> 24] ^ T[1][(i0 >> 16) & 255] ^ T[2][(i1 >> 8) & 255] ^ T[3][i2 & 255] ^ (k)[3]
+// Rounds are macros over named words so that the state stays in registers
+// and the compiler sees every lookup; o and i are name stems (o0..o3).
+// The inverse round takes its columns in the opposite rotation.
+#define OX_AES_ER(o, i, k)                                                                       \
+    o##0 = kT.te[0][i##0 >> 24] ^ kT.te[1][(i##1 >> 16) & 255] ^ kT.te[2][(i##2 >> 8) & 255] \
+        ^ kT.te[3][i##3 & 255] ^ (k)[0]; \
+    o##1 = kT.te[0][i##1 >> 24] ^ kT.te[1][(i##2 >> 16) & 255] ^ kT.te[2][(i##3 >> 8) & 255] \
+        ^ kT.te[3][i##0 & 255] ^ (k)[1]; \
+    o##2 = kT.te[0][i##2 >> 24] ^ kT.te[1][(i##3 >> 16) & 255] ^ kT.te[2][(i##0 >> 8) & 255] \
+        ^ kT.te[3][i##1 & 255] ^ (k)[2]; \
+    o##3 = kT.te[0][i##3 >> 24] ^ kT.te[1][(i##0 >> 16) & 255] ^ kT.te[2][(i##1 >> 8) & 255] \
+        ^ kT.te[3][i##2 & 255] ^ (k)[3]
 
-#define OX_AES_IROUND(T, o0, o1, o2, o3, i0, i1, i2, i3, k)                                     \
-    o0 = T[0][i0 >> 24] ^ T[1][(i3 >> 16) & 255] ^ T[2][(i2 >> 8) & 255] ^ T[3][i1 & 255] ^ (k)[0]; \
-    o1 = T[0][i1 >> 24] ^ T[1][(i0 >> 16) & 255] ^ T[2][(i3 >> 8) & 255] ^ T[3][i2 & 255] ^ (k)[1]; \
-    o2 = T[0][i2 >> 24] ^ T[1][(i1 >> 16) & 255] ^ T[2][(i0 >> 8) & 255] ^ T[3][i3 & 255] ^ (k)[2]; \
-    o3 = T[0][i3 >> 24] ^ T[1][(i2 >> 16) & 255] ^ T[2][(i1 >> 8) & 255] ^ T[3][i0 & 255] ^ (k)[3]
+#define OX_AES_DR(o, i, k)                                                                       \
+    o##0 = kT.td[0][i##0 >> 24] ^ kT.td[1][(i##3 >> 16) & 255] ^ kT.td[2][(i##2 >> 8) & 255] \
+        ^ kT.td[3][i##1 & 255] ^ (k)[0]; \
+    o##1 = kT.td[0][i##1 >> 24] ^ kT.td[1][(i##0 >> 16) & 255] ^ kT.td[2][(i##3 >> 8) & 255] \
+        ^ kT.td[3][i##2 & 255] ^ (k)[1]; \
+    o##2 = kT.td[0][i##2 >> 24] ^ kT.td[1][(i##1 >> 16) & 255] ^ kT.td[2][(i##0 >> 8) & 255] \
+        ^ kT.td[3][i##3 & 255] ^ (k)[2]; \
+    o##3 = kT.td[0][i##3 >> 24] ^ kT.td[1][(i##2 >> 16) & 255] ^ kT.td[2][(i##1 >> 8) & 255] \
+        ^ kT.td[3][i##0 & 255] ^ (k)[3]
+
+#define OX_AES_B4(b, w0, w1, w2, w3)                                                   \
+    (uint32_t(b[(w0) >> 24]) << 24 | uint32_t(b[((w1) >> 16) & 255]) << 16 |            \
+     uint32_t(b[((w2) >> 8) & 255]) << 8 | uint32_t(b[(w3) & 255]))
+
+#define OX_AES_EL(o, i, k)                                       \
+    o##0 = OX_AES_B4(kT.sbox, i##0, i##1, i##2, i##3) ^ (k)[0]; \
+    o##1 = OX_AES_B4(kT.sbox, i##1, i##2, i##3, i##0) ^ (k)[1]; \
+    o##2 = OX_AES_B4(kT.sbox, i##2, i##3, i##0, i##1) ^ (k)[2]; \
+    o##3 = OX_AES_B4(kT.sbox, i##3, i##0, i##1, i##2) ^ (k)[3]
+
+#define OX_AES_DL(o, i, k)                                      \
+    o##0 = OX_AES_B4(kT.inv, i##0, i##3, i##2, i##1) ^ (k)[0]; \
+    o##1 = OX_AES_B4(kT.inv, i##1, i##0, i##3, i##2) ^ (k)[1]; \
+    o##2 = OX_AES_B4(kT.inv, i##2, i##1, i##0, i##3) ^ (k)[2]; \
+    o##3 = OX_AES_B4(kT.inv, i##3, i##2, i##1, i##0) ^ (k)[3]
+
+// The 13 full rounds and the last, written out: s (with the first round key
+// added) in, s out, t as scratch.
+#define OX_AES_ROUNDS(R, L, s, t, k)                                                       \
+    R(t, s, k + 4); R(s, t, k + 8); R(t, s, k + 12); R(s, t, k + 16); R(t, s, k + 20);    \
+    R(s, t, k + 24); R(t, s, k + 28); R(s, t, k + 32); R(t, s, k + 36); R(s, t, k + 40);  \
+    R(t, s, k + 44); R(s, t, k + 48); R(t, s, k + 52); L(s, t, k + 56)
+
+// Two independent blocks a and b, one round of each in turn so that their
+// table loads overlap (with more lanes the state spills out of the
+// registers and it gets slower).
+#define OX_AES_DR2(o, i, k) OX_AES_DR(o##a, i##a, k); OX_AES_DR(o##b, i##b, k)
+#define OX_AES_DL2(o, i, k) OX_AES_DL(o##a, i##a, k); OX_AES_DL(o##b, i##b, k)
+
+#define OX_AES_LOAD(s, p, k)                                                          \
+    s##0 = LoadBe32(p) ^ (k)[0]; s##1 = LoadBe32((p) + 4) ^ (k)[1];                    \
+    s##2 = LoadBe32((p) + 8) ^ (k)[2]; s##3 = LoadBe32((p) + 12) ^ (k)[3]
+#define OX_AES_STORE(p, s)                                                   \
+    StoreBe32(p, s##0); StoreBe32((p) + 4, s##1); StoreBe32((p) + 8, s##2); \
+    StoreBe32((p) + 12, s##3)
 
 void AesEncryptBlock(const Aes256Key* key, const uint8_t in[16], uint8_t out[16]) {
     const uint32_t* k = key->rk;
-    uint32_t s0 = LoadBe32(in) ^ k[0], s1 = LoadBe32(in + 4) ^ k[1], s2 = LoadBe32(in + 8) ^ k[2],
-             s3 = LoadBe32(in + 12) ^ k[3];
-    uint32_t t0, t1, t2, t3;
-    for (int r = 1; r < 13; r += 2) {
-        OX_AES_ROUND(kT.te, t0, t1, t2, t3, s0, s1, s2, s3, k + 4 * r);
-        OX_AES_ROUND(kT.te, s0, s1, s2, s3, t0, t1, t2, t3, k + 4 * r + 4);
-    }
-    OX_AES_ROUND(kT.te, t0, t1, t2, t3, s0, s1, s2, s3, k + 52);
-    const uint8_t* sb = kT.sbox;
-    k += 56;
-    s0 = (uint32_t(sb[t0 >> 24]) << 24 | uint32_t(sb[(t1 >> 16) & 255]) << 16 |
-          uint32_t(sb[(t2 >> 8) & 255]) << 8 | sb[t3 & 255]) ^ k[0];
-    s1 = (uint32_t(sb[t1 >> 24]) << 24 | uint32_t(sb[(t2 >> 16) & 255]) << 16 |
-          uint32_t(sb[(t3 >> 8) & 255]) << 8 | sb[t0 & 255]) ^ k[1];
-    s2 = (uint32_t(sb[t2 >> 24]) << 24 | uint32_t(sb[(t3 >> 16) & 255]) << 16 |
-          uint32_t(sb[(t0 >> 8) & 255]) << 8 | sb[t1 & 255]) ^ k[2];
-    s3 = (uint32_t(sb[t3 >> 24]) << 24 | uint32_t(sb[(t0 >> 16) & 255]) << 16 |
-          uint32_t(sb[(t1 >> 8) & 255]) << 8 | sb[t2 & 255]) ^ k[3];
-    StoreBe32(out, s0);
-    StoreBe32(out + 4, s1);
-    StoreBe32(out + 8, s2);
-    StoreBe32(out + 12, s3);
+    uint32_t s0, s1, s2, s3, t0, t1, t2, t3;
+    OX_AES_LOAD(s, in, k);
+    OX_AES_ROUNDS(OX_AES_ER, OX_AES_EL, s, t, k);
+    OX_AES_STORE(out, s);
 }
 
 void AesDecryptBlock(const Aes256Key* key, const uint8_t in[16], uint8_t out[16]) {
     const uint32_t* k = key->rk;
-    uint32_t s0 = LoadBe32(in) ^ k[0], s1 = LoadBe32(in + 4) ^ k[1], s2 = LoadBe32(in + 8) ^ k[2],
-             s3 = LoadBe32(in + 12) ^ k[3];
-    uint32_t t0, t1, t2, t3;
-    for (int r = 1; r < 13; r += 2) {
-        OX_AES_IROUND(kT.td, t0, t1, t2, t3, s0, s1, s2, s3, k + 4 * r);
-        OX_AES_IROUND(kT.td, s0, s1, s2, s3, t0, t1, t2, t3, k + 4 * r + 4);
-    }
-    OX_AES_IROUND(kT.td, t0, t1, t2, t3, s0, s1, s2, s3, k + 52);
-    const uint8_t* ib = kT.inv;
-    k += 56;
-    s0 = (uint32_t(ib[t0 >> 24]) << 24 | uint32_t(ib[(t3 >> 16) & 255]) << 16 |
-          uint32_t(ib[(t2 >> 8) & 255]) << 8 | ib[t1 & 255]) ^ k[0];
-    s1 = (uint32_t(ib[t1 >> 24]) << 24 | uint32_t(ib[(t0 >> 16) & 255]) << 16 |
-          uint32_t(ib[(t3 >> 8) & 255]) << 8 | ib[t2 & 255]) ^ k[1];
-    s2 = (uint32_t(ib[t2 >> 24]) << 24 | uint32_t(ib[(t1 >> 16) & 255]) << 16 |
-          uint32_t(ib[(t0 >> 8) & 255]) << 8 | ib[t3 & 255]) ^ k[2];
-    s3 = (uint32_t(ib[t3 >> 24]) << 24 | uint32_t(ib[(t2 >> 16) & 255]) << 16 |
-          uint32_t(ib[(t1 >> 8) & 255]) << 8 | ib[t0 & 255]) ^ k[3];
-    StoreBe32(out, s0);
-    StoreBe32(out + 4, s1);
-    StoreBe32(out + 8, s2);
-    StoreBe32(out + 12, s3);
+    uint32_t s0, s1, s2, s3, t0, t1, t2, t3;
+    OX_AES_LOAD(s, in, k);
+    OX_AES_ROUNDS(OX_AES_DR, OX_AES_DL, s, t, k);
+    OX_AES_STORE(out, s);
 }
 
-#undef OX_AES_ROUND
-#undef OX_AES_IROUND
+void AesCbcEncryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in, uint8_t* out,
+                         size_t count) {
+    // The chaining value stays in s between blocks.
+    const uint32_t* k = key->rk;
+    uint32_t s0 = LoadBe32(iv), s1 = LoadBe32(iv + 4), s2 = LoadBe32(iv + 8), s3 = LoadBe32(iv + 12);
+    uint32_t t0, t1, t2, t3;
+    for (size_t b = 0; b < count; ++b, in += 16, out += 16) {
+        s0 ^= LoadBe32(in) ^ k[0];
+        s1 ^= LoadBe32(in + 4) ^ k[1];
+        s2 ^= LoadBe32(in + 8) ^ k[2];
+        s3 ^= LoadBe32(in + 12) ^ k[3];
+        OX_AES_ROUNDS(OX_AES_ER, OX_AES_EL, s, t, k);
+        OX_AES_STORE(out, s);
+    }
+    OX_AES_STORE(iv, s);
+}
+
+void AesCbcDecryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in, uint8_t* out,
+                         size_t count) {
+    // CBC decryption chains only in the final XOR, so two blocks at a time
+    // go through the rounds side by side.  Every ciphertext word of a pair
+    // is read before its output is written: out may be in.
+    const uint32_t* k = key->rk;
+    uint32_t v0 = LoadBe32(iv), v1 = LoadBe32(iv + 4), v2 = LoadBe32(iv + 8), v3 = LoadBe32(iv + 12);
+    for (; count >= 2; count -= 2, in += 32, out += 32) {
+        uint32_t sa0, sa1, sa2, sa3, sb0, sb1, sb2, sb3;
+        uint32_t ta0, ta1, ta2, ta3, tb0, tb1, tb2, tb3;
+        OX_AES_LOAD(sa, in, k);
+        OX_AES_LOAD(sb, in + 16, k);
+        OX_AES_ROUNDS(OX_AES_DR2, OX_AES_DL2, s, t, k);
+        sa0 ^= v0; sa1 ^= v1; sa2 ^= v2; sa3 ^= v3;
+        v0 = LoadBe32(in + 16); v1 = LoadBe32(in + 20); v2 = LoadBe32(in + 24); v3 = LoadBe32(in + 28);
+        sb0 ^= LoadBe32(in); sb1 ^= LoadBe32(in + 4); sb2 ^= LoadBe32(in + 8); sb3 ^= LoadBe32(in + 12);
+        OX_AES_STORE(out, sa);
+        OX_AES_STORE(out + 16, sb);
+    }
+    for (; count > 0; --count, in += 16, out += 16) {
+        uint32_t s0, s1, s2, s3, t0, t1, t2, t3;
+        OX_AES_LOAD(s, in, k);
+        OX_AES_ROUNDS(OX_AES_DR, OX_AES_DL, s, t, k);
+        s0 ^= v0; s1 ^= v1; s2 ^= v2; s3 ^= v3;
+        v0 = LoadBe32(in); v1 = LoadBe32(in + 4); v2 = LoadBe32(in + 8); v3 = LoadBe32(in + 12);
+        OX_AES_STORE(out, s);
+    }
+    StoreBe32(iv, v0);
+    StoreBe32(iv + 4, v1);
+    StoreBe32(iv + 8, v2);
+    StoreBe32(iv + 12, v3);
+}
+
+#undef OX_AES_ER
+#undef OX_AES_DR
+#undef OX_AES_B4
+#undef OX_AES_EL
+#undef OX_AES_DL
+#undef OX_AES_ROUNDS
+#undef OX_AES_DR2
+#undef OX_AES_DL2
+#undef OX_AES_LOAD
+#undef OX_AES_STORE
 
 }  // namespace ox

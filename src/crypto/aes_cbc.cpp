@@ -1,31 +1,10 @@
-// AES-256-CBC: the chaining over blocks and the zero-IV whole-buffer form.
+// AES-256-CBC: the zero-IV whole-buffer form.
 #include <cstring>
 
 #include "core/wipe.h"
 #include "crypto/aes.h"
 
 namespace ox {
-
-void AesCbcEncryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in, uint8_t* out,
-                         size_t count) {
-    for (size_t b = 0; b < count; ++b) {
-        for (int i = 0; i < 16; ++i) iv[i] ^= in[16 * b + i];
-        AesEncryptBlock(key, iv, iv);
-        std::memcpy(out + 16 * b, iv, 16);
-    }
-}
-
-void AesCbcDecryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in, uint8_t* out,
-                         size_t count) {
-    uint8_t c[16], p[16];
-    for (size_t b = 0; b < count; ++b) {
-        std::memcpy(c, in + 16 * b, 16);
-        AesDecryptBlock(key, c, p);
-        for (int i = 0; i < 16; ++i) out[16 * b + i] = p[i] ^ iv[i];
-        std::memcpy(iv, c, 16);
-    }
-    WipeKey(p, sizeof p);
-}
 
 namespace {
 

@@ -143,6 +143,36 @@ TEST(Oracle, Aes256Cbc) {
     }
 }
 
+// The block chaining with an IV over odd and even counts, in place and fed
+// in two pieces: decryption runs blocks in pairs, so every split point and
+// tail must chain the same as one call.
+TEST(Oracle, AesCbcBlocksInPiecesAndInPlace) {
+    for (size_t count = 1; count <= 7; ++count) {
+        Bytes key = RandomData(32), iv = RandomData(16), plain = RandomData(16 * count);
+        Bytes cipher = OsslCipher("AES-256-CBC", true, false, key, iv.data(), plain);
+        ASSERT_EQ(OsslCipher("AES-256-CBC", false, false, key, iv.data(), cipher), plain);
+        Aes256Key enc, dec;
+        Aes256SetEncryptKey(key.data(), &enc);
+        Aes256SetDecryptKey(key.data(), &dec);
+        for (size_t split = 0; split <= count; ++split) {
+            SCOPED_TRACE(testing::Message() << count << " blocks split at " << split);
+            Bytes e = plain, d = cipher, ivE = iv, ivD = iv;
+            AesCbcEncryptBlocks(&enc, ivE.data(), e.data(), e.data(), split);
+            AesCbcEncryptBlocks(&enc, ivE.data(), e.data() + 16 * split, e.data() + 16 * split,
+                                count - split);
+            EXPECT_EQ(e, cipher);
+            AesCbcDecryptBlocks(&dec, ivD.data(), d.data(), d.data(), split);
+            AesCbcDecryptBlocks(&dec, ivD.data(), d.data() + 16 * split, d.data() + 16 * split,
+                                count - split);
+            EXPECT_EQ(d, plain);
+            // Both leave the last ciphertext block as the next IV.
+            Bytes last(cipher.end() - 16, cipher.end());
+            EXPECT_EQ(ivE, last);
+            EXPECT_EQ(ivD, last);
+        }
+    }
+}
+
 TEST(Oracle, DesEcb) {
     ASSERT_TRUE(LoadProviders());
     for (int round = 0; round < 200; ++round) {
