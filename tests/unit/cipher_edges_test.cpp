@@ -116,6 +116,29 @@ TEST(Aes, ShortTailIsZeroExtended) {
     EXPECT_EQ(Aes256CbcEncrypt(key.data(), big, 4097, big), 0);
 }
 
+// In place, and with out shifted either way over in, both directions give
+// the bytes of separate buffers, short tail included.
+TEST(Aes, OverlappingBuffersGiveSeparateResults) {
+    Bytes key(32);
+    for (int i = 0; i < 32; ++i) key[i] = uint8_t(7 * i + 3);
+    using Fn = int32_t (*)(const uint8_t*, const uint8_t*, int32_t, uint8_t*);
+    for (Fn fn : {Fn(Aes256CbcEncrypt), Fn(Aes256CbcDecrypt)})
+        for (int32_t length : {16, 53, 80})
+            for (int shift : {0, 8, -8, 16, -40}) {
+                SCOPED_TRACE(testing::Message() << length << " bytes, out at in " << shift);
+                Bytes plain(static_cast<size_t>(length));
+                for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8_t(i * 13 + 1);
+                const int32_t rounded = (length + 15) / 16 * 16;
+                Bytes expected(static_cast<size_t>(rounded));
+                ASSERT_EQ(fn(key.data(), plain.data(), length, expected.data()), rounded);
+                Bytes area(200, 0xEE);
+                uint8_t* in = area.data() + 60;
+                std::memcpy(in, plain.data(), plain.size());
+                ASSERT_EQ(fn(key.data(), in, length, in + shift), rounded);
+                EXPECT_EQ(Bytes(in + shift, in + shift + rounded), expected);
+            }
+}
+
 TEST(CryptoTime, CurrentTimeAndLocalTimeAgree) {
     std::time_t before = std::time(nullptr);
     std::time_t now = CurrentTime();
