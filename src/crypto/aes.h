@@ -29,7 +29,7 @@ void AesCbcDecryptBlocks(const Aes256Key* key, uint8_t iv[16], const uint8_t* in
 // multiple of 16 is extended with zero bytes to the next multiple (on
 // decryption the zero-extended tail is decrypted as a block); no padding is
 // added or removed.  Writes and returns the rounded-up length.  A length
-// outside 0..4096 writes nothing and returns 0.
+// outside 0..4096 writes nothing and returns 0.  in and out may overlap.
 int32_t Aes256CbcEncrypt(const uint8_t key[32], const uint8_t* in, int32_t length, uint8_t* out);
 int32_t Aes256CbcDecrypt(const uint8_t key[32], const uint8_t* in, int32_t length, uint8_t* out);
 
