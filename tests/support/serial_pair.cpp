@@ -60,12 +60,11 @@ private:
     HANDLE h_;
 };
 
-bool OpenComEnd(int port, std::unique_ptr<DeviceEnd>* out, std::string* why) {
-    char name[32];
-    std::snprintf(name, sizeof name, "\\\\.\\COM%d", port);
-    HANDLE h = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+bool OpenComEnd(const std::string& port, std::unique_ptr<DeviceEnd>* out, std::string* why) {
+    const std::string name = port.compare(0, 4, "\\\\.\\") == 0 ? port : "\\\\.\\" + port;
+    HANDLE h = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        *why = std::string("cannot open ") + name + ", error " + std::to_string(::GetLastError());
+        *why = "cannot open " + name + ", error " + std::to_string(::GetLastError());
         return false;
     }
     DCB dcb{};
@@ -140,7 +139,28 @@ private:
     int fd_;
 };
 
-bool OpenPtyEnd(int port, std::unique_ptr<DeviceEnd>* out, std::string* why) {
+// Raw and non-blocking, as the device end must be.
+void MakeRaw(int fd) {
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+bool OpenPtyEnd(const std::string& path, std::unique_ptr<DeviceEnd>* out, std::string* libraryPath,
+                std::string* why) {
+    if (!path.empty()) {
+        int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0) {
+            *why = path + ": " + std::strerror(errno);
+            return false;
+        }
+        MakeRaw(fd);
+        *libraryPath = path;
+        out->reset(new PtyEnd(fd));
+        return true;
+    }
     int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
         *why = "cannot make a pseudo-terminal";
@@ -153,14 +173,8 @@ bool OpenPtyEnd(int port, std::unique_ptr<DeviceEnd>* out, std::string* why) {
         *why = "no pseudo-terminal name";
         return false;
     }
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(fd, TCSANOW, &tio);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    char var[32];
-    std::snprintf(var, sizeof var, "OLVEXCOMM_COM%d", port);
-    ::setenv(var, name, 1);
+    MakeRaw(fd);
+    *libraryPath = name;
     out->reset(new PtyEnd(fd));
     return true;
 }
@@ -199,13 +213,28 @@ bool PairPorts(int index, int* libraryPort, int* devicePort, std::string* why) {
 }
 }  // namespace
 
+bool OpenDeviceEnd(const std::string& name, std::unique_ptr<DeviceEnd>* out, std::string* libraryPath,
+                   std::string* why) {
+#if defined(_WIN32)
+    *libraryPath = name;
+    return OpenComEnd(name, out, why);
+#else
+    return OpenPtyEnd(name, out, libraryPath, why);
+#endif
+}
+
 bool OpenSerialPair(int index, SerialPair* out, std::string* why) {
     int devicePort = 0;
     if (!PairPorts(index, &out->port, &devicePort, why)) return false;
 #if defined(_WIN32)
-    return OpenComEnd(devicePort, &out->device, why);
+    std::string libraryPath;
+    return OpenDeviceEnd("COM" + std::to_string(devicePort), &out->device, &libraryPath, why);
 #else
-    return OpenPtyEnd(out->port, &out->device, why);
+    std::string libraryPath;
+    if (!OpenDeviceEnd("", &out->device, &libraryPath, why)) return false;
+    const std::string var = "OLVEXCOMM_COM" + std::to_string(out->port);
+    ::setenv(var.c_str(), libraryPath.c_str(), 1);
+    return true;
 #endif
 }
 

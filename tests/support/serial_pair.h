@@ -33,6 +33,13 @@ struct SerialPair {
     std::unique_ptr<DeviceEnd> device;  // the test's end
 };
 
+// The device end of a serial line by name.  POSIX: an empty name makes a
+// new pseudo-terminal, and libraryPath receives the path the library should
+// open (OLVEXCOMM_COM<n>); otherwise name is a device path.  Windows: a
+// port name such as COM13.  The device simulators use this too.
+bool OpenDeviceEnd(const std::string& name, std::unique_ptr<DeviceEnd>* out, std::string* libraryPath,
+                   std::string* why);
+
 // Pair index 0, 1 or 2.  False with the reason when none is available
 // (Windows without OLVEXTEST_SERIAL_PAIRS).
 bool OpenSerialPair(int index, SerialPair* out, std::string* why);

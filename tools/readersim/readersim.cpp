@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,7 @@
 #include "card_block.h"
 #include "core/frame.h"
 #include "replies.h"
-#include "sim_port.h"
+#include "serial_pair.h"
 
 using namespace readersim;
 
@@ -45,7 +46,7 @@ std::vector<uint8_t> Frame(const Reply& r, bool badLrc) {
     return bytes;
 }
 
-void Send(SimPort& port, const std::vector<uint8_t>& bytes, const Faults& faults) {
+void Send(olvextest::DeviceEnd& port, const std::vector<uint8_t>& bytes, const Faults& faults) {
     if (faults.split == 0) {
         port.Write(bytes.data(), bytes.size());
         return;
@@ -58,7 +59,7 @@ void Send(SimPort& port, const std::vector<uint8_t>& bytes, const Faults& faults
     }
 }
 
-void Answer(SimPort& port, const std::vector<Reply>& replies, const Faults& faults, bool verbose) {
+void Answer(olvextest::DeviceEnd& port, const std::vector<Reply>& replies, const Faults& faults, bool verbose) {
     if (faults.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
     std::vector<uint8_t> all;
     for (const Reply& r : replies) {
@@ -115,25 +116,20 @@ int main(int argc, char** argv) {
         else return Usage();
     }
 
-    SimPort port;
-    std::string error;
-    if (!port.Open(portName, &error)) {
+    std::unique_ptr<olvextest::DeviceEnd> port;
+    std::string libraryPath, error;
+    if (!olvextest::OpenDeviceEnd(portName, &port, &libraryPath, &error)) {
         std::fprintf(stderr, "readersim: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s\n", port.LibraryPath().c_str());
+    std::printf("%s\n", libraryPath.c_str());
     std::fflush(stdout);
 
     std::vector<uint8_t> held;
-    uint8_t buf[4096];
     long answered = 0;
     while (exitAfter < 0 || answered < exitAfter) {
-        int n = port.Read(buf, sizeof buf, 200);
-        if (n < 0) {
-            std::fprintf(stderr, "readersim: read failed\n");
-            return 1;
-        }
-        held.insert(held.end(), buf, buf + n);
+        olvextest::Bytes in = port->Read(200, 20);
+        held.insert(held.end(), in.begin(), in.end());
         while (!held.empty()) {
             int check = ox::FrameCheck(held.data(), held.size());
             if (check == ox::kFrameIncomplete) break;
@@ -147,7 +143,7 @@ int main(int argc, char** argv) {
             held.erase(held.begin(), held.begin() + len);
             if (verbose) std::fprintf(stderr, "readersim: command %02X, %zu data bytes\n", command, data.size());
             std::vector<Reply> replies = RepliesTo(command, data, settings);
-            if (!faults.silent && !replies.empty()) Answer(port, replies, faults, verbose);
+            if (!faults.silent && !replies.empty()) Answer(*port, replies, faults, verbose);
             ++answered;
         }
     }
