@@ -241,6 +241,22 @@ OLVEX_API int32_t OLVEX_CALL ReaderCardStatus(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKind(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindVTR(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
+/* ---- NFC reader -------------------------------------------------------- */
+
+/* ---- Serial port search ------------------------------------------------ */
+
+/* ---- Reader key and PIN-block decryption ------------------------------- */
+
+/* ---- Signature/PIN pad ------------------------------------------------- */
+
+/* ---- CAT terminal ------------------------------------------------------ */
+
+/* ---- CAT emulator ------------------------------------------------------ */
+
+/* ---- SPDCAT terminal --------------------------------------------------- */
+
+/* ---- QR reader --------------------------------------------------------- */
+
 /* ---- Approval conversations with the payment network host ------------- */
 /* Telegrams are bytes (text with control characters such as STX 0x02,
  * ETX 0x03, FS 0x1C); every telegram and answer buffer holds 4096 bytes. */
@@ -338,12 +354,28 @@ OLVEX_API int32_t OLVEX_CALL RequestEncZTPOS(char *answer, const char *host, int
  * identification block.  1, or 0 for a text shorter than 15 (or null). */
 OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
 
+/* ---- AES and payment-gateway approvals --------------------------------- */
+
+/* ---- Customer request variants and POS serial number ------------------- */
+
+/* ---- Secure session telegram ------------------------------------------- */
+
+/* ---- Terminal exchange (threaded approval) ----------------------------- */
+
+/* ---- Multi-network routing and config.ini ------------------------------ */
+
+/* ---- Named-field transactions ------------------------------------------ */
+
 /* ---- Utilities --------------------------------------------------------- */
 /* The first adapter's MAC address whose first byte is not 0, as
  * "3C-4A-..." (at most 23 characters, no NUL: pass a zeroed buffer of 24).
  * 1 when the adapter list was read (the text may be empty); 0 when it
  * cannot be read or out is null (nothing written). */
 OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
+
+/* ---- Sign data and signature bitmaps ----------------------------------- */
+
+/* ---- Key and one-time code generation ---------------------------------- */
 
 #if !defined(_WIN32)
 /* ---- POSIX message windows --------------------------------------------- */

@@ -9,7 +9,7 @@ cd "$root"
 . scripts/deps.sh
 ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" || exit 1
 
-jobs=$(nproc)
+jobs=${OLVEX_JOBS:-$(nproc)}  # OLVEX_JOBS: fewer build jobs on a shared machine
 logs=$root/build/logs
 mkdir -p "$logs"
 passed=0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Serial port pairs for the Windows tests under Wine: socat joins two
-# pseudo-terminals per pair, and the prefix maps COM3/COM13, COM4/COM14 and
-# COM5/COM15 onto them (library port : device port).
+# pseudo-terminals per pair, and the prefix maps COM3/COM13 ... COM9/COM19
+# onto them (library port : device port), one pair per device family.
 #
 #   scripts/wine-serial.sh start <WINEPREFIX> <folder>   prints the value for
 #                                                         OLVEXTEST_SERIAL_PAIRS
@@ -12,7 +12,7 @@
 #
 # Sourced, it defines olvex_wine_serial_start and olvex_wine_serial_stop.
 
-OLVEX_WINE_SERIAL_PAIRS="3:13 4:14 5:15"
+OLVEX_WINE_SERIAL_PAIRS="3:13 4:14 5:15 6:16 7:17 8:18 9:19"
 
 olvex_wine_serial_stop() {
     local dir=$1 pid

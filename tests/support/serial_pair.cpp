@@ -202,7 +202,7 @@ bool PairPorts(int index, int* libraryPort, int* devicePort, std::string* why) {
     *why = "OLVEXTEST_SERIAL_PAIRS has no pair " + std::to_string(index);
     return false;
 #else
-    if (index < 0 || index > 2) {
+    if (index < 0 || index > 6) {
         *why = "no such pair";
         return false;
     }

@@ -40,7 +40,7 @@ struct SerialPair {
 bool OpenDeviceEnd(const std::string& name, std::unique_ptr<DeviceEnd>* out, std::string* libraryPath,
                    std::string* why);
 
-// Pair index 0, 1 or 2.  False with the reason when none is available
+// Pair index 0 to 6 (one per device family).  False with the reason when none is available
 // (Windows without OLVEXTEST_SERIAL_PAIRS).
 bool OpenSerialPair(int index, SerialPair* out, std::string* why);
 
