@@ -27,9 +27,7 @@ bool StopSignal::WaitFor(uint32_t ms) {
     return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return set_; });
 }
 
-int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
-                        const char* label) {
-    LogIn(f.log, label);
+int32_t OpenAsyncPort(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn) {
     if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
     // Both before the thread exists: it tests the flag at once.
     f.running.exchange(1);
@@ -39,6 +37,22 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
         f.running.exchange(0);
         f.window.store(nullptr);
     }
+    return r;
+}
+
+int32_t CloseAsyncPort(DeviceFamilyState& f) {
+    if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
+    f.stop.Reset();
+    f.running.exchange(0);
+    f.window.store(nullptr);
+    return f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
+}
+
+int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
+                        const char* label) {
+    LogIn(f.log, label);
+    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
+    int32_t r = OpenAsyncPort(f, window, threadFn);
     LogOut(f.log, label, r);
     return r;
 }
@@ -46,10 +60,7 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
 int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
     LogIn(f.log, label);
     if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
-    f.stop.Reset();
-    f.running.exchange(0);
-    f.window.store(nullptr);
-    int32_t r = f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
+    int32_t r = CloseAsyncPort(f);
     LogOut(f.log, label, r);
     return r;
 }
@@ -64,12 +75,12 @@ void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
     std::memset(f.slotLength, 0, sizeof f.slotLength);
 }
 
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine) {
     Wipe3(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
     f.stop.Set();
-    LogLine(f.log, label, " EXIT");
+    LogLine(f.log, label, "%s", lastLine);
 }
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {
@@ -98,17 +109,26 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
     PostToWindow(f, f.baseMessage, wparam, 0);
 }
 
+void PostCode(DeviceFamilyState& f, intptr_t wparam) {
+    LogLine(f.log, "PostMessage", " OUT [%p, %u, %ld]", f.window.load(), f.baseMessage, static_cast<long>(wparam));
+    PostToWindow(f, f.baseMessage, wparam, 0);
+}
+
+void PostBuffer(DeviceFamilyState& f, uint32_t message, const uint8_t* bytes, size_t length,
+                const uint8_t* shown) {
+    LogRaw(f.log, "PostMessage", shown, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ", f.window.load(),
+           message, static_cast<long>(length));
+    PostToWindow(f, message, static_cast<intptr_t>(length), reinterpret_cast<intptr_t>(bytes));
+}
+
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret) {
     uint8_t* s = f.slots[slot];
     if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
     s[length] = 0;
     f.slotLength[slot] = static_cast<int32_t>(length);
-    const uint32_t message = f.baseMessage + static_cast<uint32_t>(slot);
     uint8_t masked[kReplySlotSize];
     if (secret) std::memset(masked, '*', length);
-    LogRaw(f.log, "PostMessage", secret ? masked : s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ",
-           f.window.load(), message, static_cast<long>(length));
-    PostToWindow(f, message, static_cast<intptr_t>(length), reinterpret_cast<intptr_t>(s));
+    PostBuffer(f, f.baseMessage + static_cast<uint32_t>(slot), s, length, secret ? masked : s);
 }
 
 }  // namespace ox

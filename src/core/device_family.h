@@ -51,9 +51,16 @@ struct DeviceFamilyState {
     int32_t slotLength[kReplySlotCount] = {};
 };
 
-// The asynchronous connection: set the running flag and window, open the
-// port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
-// returns untraced.
+// The asynchronous connection, untraced: -1247 when the port is held;
+// else set the running flag and window, open the port and start threadFn
+// (flag and window reset when the open fails).
+int32_t OpenAsyncPort(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn);
+// Untraced close: -6 when the port is not open; else clear the flag and
+// window and wait up to 3000 ms for the thread: 0, or -1460.
+int32_t CloseAsyncPort(DeviceFamilyState& f);
+
+// OpenAsyncPort traced " IN"/" OUT[%ld]" under label; -1247 returns
+// untraced.
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
                         const char* label);
 // Clears the flag and waits up to 3000 ms for the thread to confirm: 0,
@@ -66,10 +73,10 @@ int32_t FamilySyncOpen(DeviceFamilyState& f);
 void FamilySyncClose(DeviceFamilyState& f);
 
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
-// the slots are wiped, the port closed, the stop confirmed and " EXIT"
+// the slots are wiped, the port closed, the stop confirmed and lastLine
 // logged.
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label);
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }
 
 // The "COM%d" and 0x1C that precede replies when the port-info flag is 1,
@@ -86,6 +93,13 @@ void PostToWindow(DeviceFamilyState& f, uint32_t message, intptr_t wparam, intpt
 
 // A trouble report on the base message: logged, then posted (base, wparam, 0).
 void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
+// The same, logged " OUT [%p, %u, %ld]" with the code.
+void PostCode(DeviceFamilyState& f, intptr_t wparam);
+
+// Posts message (length, bytes): the three-piece " OUT [%p, %u, %ld, "
+// line shows the length bytes of shown, the form of bytes fit for a log.
+void PostBuffer(DeviceFamilyState& f, uint32_t message, const uint8_t* bytes, size_t length,
+                const uint8_t* shown);
 
 // Posts slot's reply (already filled, length bytes): NUL after it, the
 // slot length stored, the three-piece " OUT [" log line, then the message.

@@ -1,0 +1,78 @@
+#include "cat/qr_family.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "core/wipe.h"
+#include "olvexcomm.h"
+
+namespace ox::qr {
+
+DeviceFamilyState& gQr = *new DeviceFamilyState(gQrLog, OLVEX_MSG_QR);
+
+namespace {
+constexpr const char* kThreadLabel = "QRAsyncSerialRead";
+
+// The last burst posted and a NUL.
+uint8_t gScanStore[kScanStoreSize + 1];
+
+void ClearStore() { Wipe3(gScanStore, sizeof gScanStore); }
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+void PostBurst(const Burst& b) {
+    ClearStore();
+    std::memcpy(gScanStore, b.data(), b.count());
+    gScanStore[b.count()] = 0;
+    if (b.dropped() > 0)
+        LogLine(gQr.log, kThreadLabel, " OVER [%lu, %lu]", static_cast<unsigned long>(b.count()),
+                static_cast<unsigned long>(b.dropped()));
+    // A scan may be a payment code: the log gets its length only.
+    uint8_t shown[kScanStoreSize];
+    std::memset(shown, '*', b.count());
+    PostBuffer(gQr, OLVEX_MSG_QR, gScanStore, b.count(), shown);
+}
+}  // namespace
+
+Burst::Burst() : bytes_{}, count_(0), dropped_(0) {}
+
+Burst::~Burst() { Clear(); }
+
+void Burst::Add(const uint8_t* p, size_t n) {
+    size_t k = n < kScanStoreSize - count_ ? n : kScanStoreSize - count_;
+    std::memcpy(bytes_ + count_, p, k);
+    count_ += k;
+    dropped_ += n - k;
+}
+
+void Burst::Clear() {
+    Wipe3(bytes_, count_);
+    count_ = 0;
+    dropped_ = 0;
+}
+
+void QrAsyncSerialRead(uint32_t) {
+    ReceiveThreadBegin(gQr, kThreadLabel);
+    ClearStore();
+    Burst burst;
+    uint8_t in[kScanStoreSize];
+    while (ReceiveThreadRunning(gQr)) {
+        int32_t r = SerialRead(gQr.handle.load(), in);
+        // A read without bytes (the port's 200 ms time-out) ends the burst;
+        // so does a failed read or a close.
+        while (r > 0) {
+            burst.Add(in, static_cast<size_t>(r));
+            Wipe3(in, static_cast<size_t>(r));
+            if (!ReceiveThreadRunning(gQr)) break;
+            r = SerialRead(gQr.handle.load(), in);
+        }
+        if (burst.count() > 0) PostBurst(burst);
+        burst.Clear();
+        Pause();
+    }
+    ClearStore();
+    ReceiveThreadEnd(gQr, kThreadLabel, " FIN");
+}
+
+}  // namespace ox::qr

@@ -1,0 +1,87 @@
+#include "cat/spdcat_family.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "cat/spdcat_frame.h"
+#include "core/receive_buffer.h"
+#include "core/wipe.h"
+#include "olvexcomm.h"
+
+namespace ox::spdcat {
+
+DeviceFamilyState& gSpdcat = *new DeviceFamilyState(gSpdcatLog, OLVEX_MSG_SPDCAT);
+
+namespace {
+constexpr const char* kThreadLabel = "SPDCATAsyncSerialRead";
+
+// The last frame posted: a whole frame of up to 4096 bytes and a NUL.
+uint8_t gFrameStore[ReceiveBuffer::kSize + 1];
+size_t gFrameLength = 0;
+
+void ClearStore() {
+    Wipe3(gFrameStore, sizeof gFrameStore);
+    gFrameLength = 0;
+}
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+void PostFrame(const uint8_t* frame, size_t length) {
+    ClearStore();
+    std::memcpy(gFrameStore, frame, length);
+    gFrameStore[length] = 0;
+    gFrameLength = length;
+    uint8_t shown[ReceiveBuffer::kSize];
+    LogView(frame, length, 0, length, shown);
+    PostBuffer(gSpdcat, OLVEX_MSG_SPDCAT_FRAME, gFrameStore, length, shown);
+    Wipe3(shown, length);
+}
+
+void Perform(const Step& s, const uint8_t* bytes) {
+    switch (s.event) {
+        case Event::AckRun:
+            PostToWindow(gSpdcat, OLVEX_MSG_SPDCAT_ACK, 0, 0);
+            break;
+        case Event::Frame:
+            PostFrame(bytes, s.consume);
+            SendRun("SPDCATAsyncACKSend", kAck);
+            break;
+        default:  // the NAK run and trouble
+            PostCode(gSpdcat, s.code);
+            break;
+    }
+}
+}  // namespace
+
+int32_t SendRun(const char* label, uint8_t b) {
+    LogLine(gSpdcat.log, label, " I_N");
+    const uint8_t run[kRunLength] = {b, b, b, b};
+    int32_t r = SerialWrite(gSpdcat.handle.load(), run, sizeof run);
+    LogLine(gSpdcat.log, label, " OUT [%ld]", static_cast<long>(r));
+    return r;
+}
+
+void SpdcatAsyncSerialRead(uint32_t) {
+    ReceiveThreadBegin(gSpdcat, kThreadLabel);
+    ClearStore();
+    ReceiveBuffer buf;
+    while (ReceiveThreadRunning(gSpdcat)) {
+        buf.Fill(gSpdcat.handle.load());  // failed reads are tried again
+        // Every whole run and frame held is taken before the next read.
+        while (buf.count() > 0) {
+            Step s = NextStep(buf.data(), buf.count(), buf.full());
+            if (s.event == Event::Wait) break;
+            Perform(s, buf.data());
+            if (s.dropWaiting)
+                buf.Discard();
+            else
+                buf.Consume(s.consume);
+        }
+        if (buf.count() == 0) Pause();
+    }
+    ClearStore();
+    ReceiveThreadEnd(gSpdcat, kThreadLabel, " FIN");
+}
+
+}  // namespace ox::spdcat

@@ -1,0 +1,22 @@
+// The SPDCAT terminal family: its state, frame store and receive thread.
+// Messages: 1425 a frame, 1426 the terminal's ACK run, 1424 its NAK run
+// (-15) and trouble reports.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/device_family.h"
+
+namespace ox::spdcat {
+
+// Never destroyed: a receive thread may outlive the program's exit path.
+extern DeviceFamilyState& gSpdcat;
+
+// The terminal's acknowledgement runs, written as one call each and
+// traced under label (" I_N", " OUT [%ld]").
+int32_t SendRun(const char* label, uint8_t b);
+
+// The receive thread's body.
+void SpdcatAsyncSerialRead(uint32_t arg);
+
+}  // namespace ox::spdcat
