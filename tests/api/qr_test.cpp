@@ -11,7 +11,7 @@
 using namespace olvextest;
 
 namespace {
-const LinkExports kQr{QRSerialPort, QRAsyncOpen, QRAsyncClose, QRLogPath, "olvexcomm.qr", 6};
+const LinkExports kQr{QRSerialPort, QRAsyncOpen, QRAsyncClose, QRLogPath, "olvexcomm.qr", "QR", 6};
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace
@@ -87,14 +87,8 @@ TEST_F(QrOpen, LogShowsTheLengthOfAScanOnly) {
     EXPECT_NE(log.find(", 1325, 14, " + std::string(14, '*') + "]"), std::string::npos);
 }
 
-TEST_F(Qr, OpenTwiceAndCloseWithoutOpen) {
-    EXPECT_EQ(QRAsyncClose(), OLVEX_E_PORT_NOT_OPEN);
-    ASSERT_EQ(QRAsyncOpen(window.handle()), 0);
-    EXPECT_EQ(QRAsyncOpen(window.handle()), OLVEX_E_PORT_ALREADY_OPEN);
-    EXPECT_EQ(QRAsyncClose(), 0);
-    EXPECT_EQ(QRAsyncClose(), OLVEX_E_PORT_NOT_OPEN);
-    std::string log = LogText();
-    EXPECT_NE(log.find("[QRAsyncOpen              ] OUT [-1247]"), std::string::npos);
-    EXPECT_NE(log.find("[QRAsyncClose             ] OUT [-6]"), std::string::npos);
-    EXPECT_NE(log.find("[QRAsyncSerialRead        ] FIN"), std::string::npos);
+TEST_F(Qr, CloseWithoutOpenOpenTwiceCloseTwice) {
+    CheckOpenTwiceCloseTwice();
+    // Nothing is ever written to the scanner.
+    EXPECT_TRUE(pair.device->Read(300).empty());
 }

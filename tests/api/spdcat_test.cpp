@@ -14,7 +14,7 @@
 using namespace olvextest;
 
 namespace {
-const LinkExports kSpdcat{SPDCATSerialPort, SPDCATAsyncOpen, SPDCATAsyncClose, SPDCATLogPath, "olvexcomm.spdcat", 5};
+const LinkExports kSpdcat{SPDCATSerialPort, SPDCATAsyncOpen, SPDCATAsyncClose, SPDCATLogPath, "olvexcomm.spdcat", "SPDCAT", 5};
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -157,18 +157,11 @@ TEST_F(SpdcatOpen, LogShowsFramesWithoutTheirBody) {
     EXPECT_NE(log.find("[SPDCATAsyncACKSend       ] OUT [0]"), std::string::npos);
 }
 
-TEST_F(Spdcat, OpenTwiceCloseTwiceAndWritesWhileClosed) {
-    EXPECT_EQ(SPDCATAsyncClose(), OLVEX_E_PORT_NOT_OPEN);
+TEST_F(Spdcat, WritesWhileClosedAndOpenTwiceCloseTwice) {
     const Bytes frame = SpdcatFrame("x");
     EXPECT_EQ(SPDCATAsyncWrite(frame.data(), static_cast<int32_t>(frame.size())), OLVEX_E_PORT_NOT_OPEN);
     EXPECT_EQ(SPDCATAsyncACKSend(), OLVEX_E_PORT_NOT_OPEN);
     EXPECT_EQ(SPDCATAsyncNAKSend(), OLVEX_E_PORT_NOT_OPEN);
-    ASSERT_EQ(SPDCATAsyncOpen(window.handle()), 0);
-    EXPECT_EQ(SPDCATAsyncOpen(window.handle()), OLVEX_E_PORT_ALREADY_OPEN);
-    EXPECT_EQ(SPDCATAsyncClose(), 0);
-    EXPECT_EQ(SPDCATAsyncClose(), OLVEX_E_PORT_NOT_OPEN);
-    std::string log = LogText();
-    EXPECT_NE(log.find("[SPDCATAsyncOpen          ] OUT [-1247]"), std::string::npos);
-    EXPECT_NE(log.find("[SPDCATAsyncClose         ] OUT [-6]"), std::string::npos);
-    EXPECT_NE(log.find("[SPDCATAsyncSerialRead    ] FIN"), std::string::npos);
+    CheckOpenTwiceCloseTwice();
+    EXPECT_TRUE(pair.device->Read(300).empty());
 }

@@ -18,6 +18,7 @@ struct LinkExports {
     int32_t(OLVEX_CALL* close)(void);
     int32_t(OLVEX_CALL* logPath)(const char*);
     const char* module;  // log file prefix, "olvexcomm.spdcat"
+    const char* prefix;  // of the export names and labels, "SPDCAT"
     int pairIndex;
 };
 
@@ -33,6 +34,9 @@ protected:
     Captured Next(int ms = 3000);
     // The family's log of the day, in its own folder.
     std::string LogText() const;
+    // Close without open, open twice, close twice: their results and the
+    // traces of every one, the thread's last line among them.
+    void CheckOpenTwiceCloseTwice();
 
     SerialPair pair;
     MessageWindow window;

@@ -5,6 +5,7 @@
 
 #include "cat/spdcat_frame.h"
 #include "core/frame.h"
+#include "serial_pair.h"
 #include "spdcat_wire.h"
 
 using namespace ox;
@@ -40,7 +41,7 @@ TEST(SpdcatFrameCheck, Results) {
         // The leading frame's ETX is tested even with bytes behind it.
         {"frame without ETX and more", Concat({NoEtx(nine), nine}), kFrameNoEtx},
         {"length 0 and more", Bytes{0x02, 0x00, 0x00, 0x03, 0, 0, 0, 0, 0}, kFrameNoEtx},
-        {"trailer bytes are not examined", SpdcatFrame("abc", {0x03, 0x02}), kFrameValid},
+        {"trailer bytes are not examined", SpdcatFrame("abc", 0x03, 0x02), kFrameValid},
     };
     for (const Case& c : cases) EXPECT_EQ(SpdcatFrameCheck(c.bytes.data(), c.bytes.size()), c.expected) << c.name;
 }
@@ -92,7 +93,7 @@ TEST(SpdcatLogView, FrameBodiesAndOtherBytesAreMasked) {
         Bytes bytes;
         std::string shown;
     } cases[] = {
-        {"frame", SpdcatFrame("4111", {0x4B, 0x21}), std::string("\x02\x00\x06****\x03K!", 10)},
+        {"frame", SpdcatFrame("4111", 0x4B, 0x21), std::string("\x02\x00\x06****\x03K!", 10)},
         {"frame and more", Concat({SpdcatFrame("12"), Bytes{0x31, 0x06}}), std::string("\x02\x00\x04**\x03K!**", 10)},
         {"part of a frame", Bytes{0x02, 0x00, 0x09, 0x34, 0x31}, std::string("\x02\x00\x09**", 5)},
         {"runs and text", Bytes{0x06, 0x15, 0x34, 0x31}, std::string("\x06\x15**", 4)},
