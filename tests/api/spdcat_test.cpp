@@ -146,15 +146,19 @@ TEST_F(SpdcatOpen, WritesAreByteExact) {
 
 TEST_F(SpdcatOpen, LogShowsFramesWithoutTheirBody) {
     const Bytes frame = SpdcatFrame("9410123456789012");
+    // The write first, while the receive thread has nothing to log: lines
+    // of two threads may interleave.
+    ASSERT_EQ(SPDCATAsyncWrite(frame.data(), static_cast<int32_t>(frame.size())), 0);
+    EXPECT_EQ(Hex(pair.device->Read(2000)), Hex(frame));
     ASSERT_TRUE(pair.device->Write(frame));
     ASSERT_EQ(Next().message, static_cast<uint32_t>(OLVEX_MSG_SPDCAT_FRAME));
-    ASSERT_EQ(SPDCATAsyncWrite(frame.data(), static_cast<int32_t>(frame.size())), 0);
-    pair.device->Read(2000);
+    EXPECT_EQ(Hex(pair.device->Read(2000)), Hex(kAckRun));
     std::string log = LogText();
+    const std::string shown = std::string("\x02\x00\x12", 3) + std::string(16, '*') + "\x03K!";
     EXPECT_EQ(log.find("9410123456789012"), std::string::npos);
-    EXPECT_NE(log.find(std::string("\x02\x00\x12", 3) + std::string(16, '*') + "\x03K!]"), std::string::npos);
-    EXPECT_NE(log.find(std::string("\x02\x00\x12", 3) + std::string(16, '*') + "\x03K!, 22]"), std::string::npos);
-    EXPECT_NE(log.find("[SPDCATAsyncACKSend       ] OUT [0]"), std::string::npos);
+    EXPECT_NE(log.find("[SPDCATAsyncWrite         ] I_N [" + shown + ", 22]"), std::string::npos);
+    EXPECT_NE(log.find(", 1425, 22, " + shown + "]"), std::string::npos);
+    EXPECT_NE(log.find("[SPDCATAsyncACKSend       ] I_N"), std::string::npos);
 }
 
 TEST_F(Spdcat, WritesWhileClosedAndOpenTwiceCloseTwice) {
