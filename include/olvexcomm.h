@@ -42,7 +42,7 @@ typedef void *OLVEX_WINDOW;
 /* ---- Result codes ------------------------------------------------------ */
 #define OLVEX_OK 0
 #define OLVEX_E_FILE_NOT_FOUND (-2)      /* no such port */
-#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters */
+#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters, or 256, 512, 768, 1024 */
 #define OLVEX_E_ACCESS_DENIED (-5)       /* port held by another program */
 #define OLVEX_E_PORT_NOT_OPEN (-6)       /* the family's port is not open */
 #define OLVEX_E_WRONG_KIND (-13)         /* reply or field of the wrong kind */
@@ -108,8 +108,9 @@ OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, ui
  * a NUL, valid until the next reply of that kind or ReaderAsyncClose.
  * Trouble reports come on OLVEX_MSG_READER itself with lParam 0: wParam 0
  * for more than 30 failed reads in a row or a leading frame with a bad LRC
- * among two received together; -1 no STX, -4 no ETX, -5 bad LRC (all held
- * bytes dropped); -2 for announced frames longer than the 4096-byte
+ * among two received together; -1 no STX (the bytes up to the next STX are
+ * dropped and a frame behind them is still delivered), -4 no ETX, -5 bad
+ * LRC (all held bytes dropped); -2 for announced frames longer than the 4096-byte
  * receive buffer, which can never complete (dropped when the buffer is
  * full).  A read that brings more bytes than the buffer has room for keeps
  * the rest for the next pass: nothing is lost.  Reply data that with the
@@ -174,8 +175,9 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncLockStatus(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncMotorInput(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncTITEngInit(void);
 /* number over 1024 characters: -3, nothing sent.  It follows one byte with
- * its length's low 8 bits; a length that is a multiple of 256 sends
- * neither. */
+ * its length's low 8 bits, so a length of 256, 512, 768 or 1024 cannot be
+ * sent: -3 too, nothing sent.  An empty number sends neither the byte nor
+ * a number. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncKeyInCardData(const char *number, const char *b, const char *c,
                                                       const char *seconds);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCardStatus(void);
@@ -206,7 +208,12 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncNFCSerialNumber(const char *a);
  * one-reply calls, lock, motor, engine, card status and card kind: -13 for
  * a missing reply or another code).  Limits: 3000 ms (5000 for
  * ReaderCheckCardKindPrefix), or (seconds + 1) * 1000 ms for the calls
- * with a seconds text ("-1": return 0 at once after sending). */
+ * with a seconds text ("-1": return 0 at once after sending).  Replies the
+ * reader sends together are taken one by one within a call: the calls that
+ * wait for one kind skip the others (a card status before the card data,
+ * say) and find theirs; bytes before an STX or a damaged frame count as a
+ * reply of no kind (the calls that take the first reply return their
+ * count, out untouched).  What is left when the call ends is dropped. */
 OLVEX_API int32_t OLVEX_CALL ReaderInitialization(char *out, const char *a, const char *b);
 OLVEX_API int32_t OLVEX_CALL ReaderInitialization_DONGHWA(char *out, const char *a, const char *b);
 OLVEX_API int32_t OLVEX_CALL ReaderInitialization_ENE(char *out, const char *a, const char *b);

@@ -68,7 +68,6 @@ TEST_F(ReaderReceive, FramingErrorsAreReportedOnTheBaseAndDropTheBytes) {
         Bytes bytes;
         int32_t wParam;
     } cases[] = {
-        {"stray byte before a frame", Concat({Bytes{0x15}, good}), -1},
         {"bad LRC", badLrc, -5},
         {"no ETX", noEtx, -4},
         {"length 1: no room for code and ETX", Bytes{0x02, 0x00, 0x01, 0x03, 0x02}, -4},
@@ -82,6 +81,40 @@ TEST_F(ReaderReceive, FramingErrorsAreReportedOnTheBaseAndDropTheBytes) {
         EXPECT_EQ(c.lParam, 0) << k.name;
         EXPECT_TRUE(window.Collect(400).empty()) << k.name;  // the frame went with the bytes
     }
+}
+
+TEST_F(ReaderReceive, NoiseBeforeAFrameIsReportedAndTheFrameStillDelivered) {
+    Bytes good = MakeFrame(0xD1, "00");
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"stray byte before a frame", Concat({Bytes{0x15}, good})},
+        {"several noise bytes", Concat({Bytes{0x15, 0xFF, 0x00, 0x03}, good})},
+        {"noise with no frame behind it", Bytes{0x15, 0x16, 0x17}},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(pair.device->Write(k.bytes));
+        Captured c = Next();
+        EXPECT_EQ(c.message, static_cast<uint32_t>(OLVEX_MSG_READER)) << k.name;
+        EXPECT_EQ(c.signedWParam(), -1) << k.name;
+        std::vector<Captured> after = window.Collect(600);
+        if (k.bytes.size() > good.size()) {
+            ASSERT_EQ(after.size(), 1u) << k.name;
+            EXPECT_EQ(after[0].message, OLVEX_MSG_READER_STATUS) << k.name;
+            EXPECT_EQ(after[0].data, "00") << k.name;
+        } else {
+            EXPECT_TRUE(after.empty()) << k.name;
+        }
+    }
+    // Noise between two frames of one read: both frames arrive.
+    ASSERT_TRUE(pair.device->Write(Concat({MakeFrame(0xD0, "one"), Bytes{0x15}, MakeFrame(0xD6, "two")})));
+    std::vector<Captured> got = window.Collect(1500);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].data, "one");
+    EXPECT_EQ(got[1].signedWParam(), -1);
+    EXPECT_EQ(got[2].message, OLVEX_MSG_READER_CARD_STATUS);
+    EXPECT_EQ(got[2].data, "two");
 }
 
 TEST_F(ReaderReceive, LeadingFrameWithBadLrcIsReportedAndTheNextDelivered) {

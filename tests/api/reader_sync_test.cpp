@@ -167,6 +167,39 @@ TEST_F(ReaderSync, CardDataSkipsCardStatusSilentlyAndTakesTheCard) {
     EXPECT_EQ(Count(ReaderLogText(), "[ReaderCardData           ] Unknown Data"), before);
 }
 
+TEST_F(ReaderSync, RepliesArrivingTogetherAreTakenOneByOne) {
+    Bytes status = MakeFrame(0xD6, "st");
+    Bytes badStatus = status;
+    badStatus.back() ^= 0x01;
+    Bytes card = MakeFrame(0xD2, "card-data");
+    struct Case {
+        const char* name;
+        Bytes bytes;  // one write
+    } cases[] = {
+        {"card status and card", Concat({status, card})},
+        {"noise before the card", Concat({Bytes{0x15, 0x16}, card})},
+        {"damaged status and card", Concat({badStatus, card})},
+        {"card and more behind it", Concat({card, MakeFrame(0xD1, "later")})},
+    };
+    for (const Case& k : cases) {
+        Out out;
+        Responder r(*pair.device, {{100, k.bytes}});
+        auto t0 = Clock::now();
+        EXPECT_EQ(ReaderCardData(out.bytes, "IC", "1000", "00", "3"), 9) << k.name;
+        EXPECT_LT(MsSince(t0), 2500) << k.name;  // not the whole 4 s wait
+        EXPECT_STREQ(out.bytes, "card-data") << k.name;
+    }
+    // A first-reply member takes the first frame; the rest goes with the call.
+    Out out;
+    Responder r(*pair.device, {{50, Concat({MakeFrame(0xD1, "00"), MakeFrame(0xD1, "11")})}});
+    EXPECT_EQ(ReaderStatus(out.bytes, "a", "b", "c", "d"), 2);
+    EXPECT_EQ(std::string(out.bytes, 2), "00");
+    r.Join();
+    Responder next(*pair.device, {{50, MakeFrame(0xD1, "22")}});
+    EXPECT_EQ(ReaderStatus(out.bytes, "a", "b", "c", "d"), 2);
+    EXPECT_EQ(std::string(out.bytes, 2), "22");
+}
+
 TEST_F(ReaderSync, PointCardLogsOtherCodesAndWaitsForItsOwn) {
     const size_t before = Count(ReaderLogText(), "[ReaderPointCard          ] Unknown Data");
     Out out;
