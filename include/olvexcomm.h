@@ -162,7 +162,12 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncStatus(const char *a, const char *b, con
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncIntegrity(const char *a, const char *b);
 /* kind "IC" "FB" "KI" "TC" "QR" "RF" "TO" "PO" "MS"; any other: 0, nothing
  * sent.  "FB": b of 9 characters sends the last IC reply code (or 03),
- * b of 2 characters is sent right-aligned in 9; other lengths -13. */
+ * b of 2 characters is sent right-aligned in 9; other lengths -13.  The
+ * last IC reply code is the code 1 to 7 of the last 0xD2 reply of two data
+ * bytes that the receive thread delivered, cleared by a 0xD5 reply of
+ * three or more; these lengths are the reply's own, without the port-name
+ * prefix, whether ReaderPortInfoRecv(1) is on or not (a prefixed "05"
+ * posts wParam 7 and still sets 5).  Synchronous calls leave it alone. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCardData(const char *kind, const char *a, const char *b, const char *seconds);
 /* block may be null only with length 0. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsync2ndGeneration(const char *a, const char *b, const char *c, const char *d,
@@ -185,7 +190,10 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKind(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKindVTR(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKindPrefix(void);
 /* Appends 32 random digits from the system's strong random source (-31 if
- * it fails); the Rand form sends the caller's text instead. */
+ * it fails); the Rand form sends the caller's text instead.  The 0xD9
+ * reply is posted rearranged: 210 bytes (fields counted from the reply
+ * data's first byte), after the port-name prefix when that is on; wParam
+ * is the prefix's length plus the received data length. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCashIC(const char *a, const char *b, const char *seconds, const char *d);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCashICRand(const char *a, const char *b, const char *seconds, const char *d,
                                                    const char *random);
@@ -227,7 +235,10 @@ OLVEX_API int32_t OLVEX_CALL ReaderShareKey(char *out, const char *model, const 
 OLVEX_API int32_t OLVEX_CALL ReaderCardData(char *out, const char *kind, const char *a, const char *b,
                                             const char *seconds);
 OLVEX_API int32_t OLVEX_CALL ReaderMSCardDataLockIn(char *out, const char *a, const char *b, const char *seconds);
-/* out gets the 210 bytes of the rearranged reply and a NUL. */
+/* out gets the 210 bytes of the rearranged reply and a NUL, after the
+ * port-name prefix when that is on (the fields are counted from the reply
+ * data's first byte); the result is the prefix's length plus the received
+ * data length. */
 OLVEX_API int32_t OLVEX_CALL ReaderCashIC(char *out, const char *a, const char *b, const char *seconds, const char *d);
 OLVEX_API int32_t OLVEX_CALL ReaderCashICRand(char *out, const char *a, const char *b, const char *seconds,
                                               const char *d, const char *random);

@@ -217,6 +217,39 @@ TEST_F(ReaderReceive, CashIcReplyIsRearrangedInItsSlot) {
     EXPECT_EQ(c.data[210], '\0');
 }
 
+TEST_F(ReaderReceive, CashIcWithThePrefixRearrangesTheBareData) {
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    Bytes data(211);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(0x20 + i % 90);
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD9, data)));
+    Captured c = Next();
+    const std::string prefix = "COM" + std::to_string(pair.port) + "\x1C";
+    EXPECT_EQ(c.message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(c.wParam, prefix.size() + 211);
+    std::string src(data.begin(), data.end());
+    std::string want = prefix + src.substr(0, 21) + src.substr(31, 132) + "S" + src.substr(164, 30) +
+                       src.substr(195, 16) + src.substr(21, 10);
+    ASSERT_GE(c.data.size(), want.size());
+    EXPECT_EQ(Hex(ToBytes(c.data.substr(0, want.size()))), Hex(ToBytes(want)));
+    EXPECT_EQ(c.data[want.size()], '\0');
+}
+
+TEST_F(ReaderReceive, LastIcReplyCodeCountsTheDataWithoutThePrefix) {
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD5, "card")));
+    ASSERT_EQ(Next().message, OLVEX_MSG_READER_CARD_DATA);
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD2, "06")));
+    Captured c = Next();
+    EXPECT_EQ(c.wParam, 2u + 3 + std::to_string(pair.port).size() + 1);
+    EXPECT_EQ(FallbackField(pair), "       06");
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD5, "ab")));  // two bytes: no clearing
+    ASSERT_EQ(Next().message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(FallbackField(pair), "       06");
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD5, "abc")));
+    ASSERT_EQ(Next().message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(FallbackField(pair), "       03");
+}
+
 TEST_F(ReaderReceive, LongFramesAcrossReadsLoseNothing) {
     // The second read brings more than the buffer has room for.
     Bytes first = MakeFrame(0xD2, std::string(2000, 'a'));

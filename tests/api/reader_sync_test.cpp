@@ -235,6 +235,21 @@ TEST_F(ReaderSync, CashIcRearrangesTheReply) {
     EXPECT_EQ(Count(ReaderLogText(), "[ReaderCashICRand         ] Unknown Data"), before + 1);
 }
 
+TEST_F(ReaderSync, CashIcWithThePrefixRearrangesTheBareData) {
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    Bytes data(215);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>('0' + i % 70);
+    const std::string prefix = "COM" + std::to_string(pair.port) + "\x1C";
+    Out out;
+    Responder r(*pair.device, {{50, MakeFrame(0xD9, data)}});
+    EXPECT_EQ(ReaderCashICRand(out.bytes, "a", "b", "5", "d", "R"), static_cast<int32_t>(prefix.size() + 215));
+    std::string src(data.begin(), data.end());
+    std::string want = prefix + src.substr(0, 21) + src.substr(31, 132) + "S" + src.substr(164, 30) +
+                       src.substr(195, 16) + src.substr(21, 10);
+    EXPECT_EQ(std::string(out.bytes, want.size()), want);
+    EXPECT_EQ(out.bytes[want.size()], '\0');
+}
+
 TEST_F(ReaderSync, DamagedReplies) {
     Bytes bad = MakeFrame(0xD1, "00");
     bad.back() ^= 0x01;
