@@ -276,27 +276,24 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
  * bytes), ETX, a 2-byte trailer (LEN + 4 bytes in all, at least 9; the
  * library neither checks nor builds the trailer and leaves the body to the
  * POS program), and acknowledges with runs of four ACK (0x06) or four NAK
- * (0x15) bytes.  SPDCATAsyncOpen starts a receive thread that posts:
- *   OLVEX_MSG_SPDCAT_FRAME  wParam the frame length, lParam a library
- *                           buffer with the whole frame (STX through
- *                           trailer) and a NUL, valid until the next frame
- *                           or SPDCATAsyncClose; the thread then writes the
- *                           ACK run back at once;
- *   OLVEX_MSG_SPDCAT_ACK    wParam 0, lParam 0: the terminal's ACK run;
- *   OLVEX_MSG_SPDCAT        lParam 0 and wParam
- *       -15  the terminal's NAK run: write the frame again if it is wanted;
- *        -1  bytes that do not begin with STX: reported once, and the bytes
- *            up to the next STX dropped (a frame behind them is delivered);
- *        -4  no ETX at LEN + 1 (every held byte dropped);
- *        -2  a frame announced longer than the 4096-byte receive buffer
- *            (dropped once the buffer is full).
- * Runs and frames that arrive together are taken one after the other, in
+ * (0x15) bytes.  SPDCATAsyncOpen starts a receive thread that posts three
+ * messages.  OLVEX_MSG_SPDCAT_FRAME: wParam the frame length, lParam a
+ * library buffer with the whole frame (STX through trailer) and a NUL,
+ * valid until the next frame or SPDCATAsyncClose; the thread writes the
+ * ACK run back at once.  OLVEX_MSG_SPDCAT_ACK: wParam 0, lParam 0, the
+ * terminal's ACK run.  OLVEX_MSG_SPDCAT, lParam 0: wParam -15 for the
+ * terminal's NAK run (write the frame again if it is wanted); -1 for bytes
+ * that do not begin with STX (reported once; the bytes up to the next STX
+ * are dropped and a frame behind them is delivered); -4 for no ETX at
+ * LEN + 1 (every held byte dropped); -2 for a frame announced longer than
+ * the 4096-byte receive buffer (dropped once the buffer is full).  Runs
+ * and frames that arrive together are taken one after the other, in
  * order; bytes that may still become a frame (fewer than 9, or fewer than
  * LEN + 4) wait for more.  The library never sends a NAK by itself.  The
- * log shows a frame's STX, length, ETX and trailer, its body as '*'.
+ * log shows a frame's STX, length, ETX and trailer, and its body as '*'.
  * Port and baud rate as for the card reader. */
-#define OLVEX_MSG_SPDCAT_FRAME (OLVEX_MSG_SPDCAT + 1) /* 0x591 */
-#define OLVEX_MSG_SPDCAT_ACK (OLVEX_MSG_SPDCAT + 2)   /* 0x592 */
+#define OLVEX_MSG_SPDCAT_FRAME (OLVEX_MSG_SPDCAT + 1) /* a frame */
+#define OLVEX_MSG_SPDCAT_ACK (OLVEX_MSG_SPDCAT + 2)   /* ACK run */
 
 OLVEX_API int32_t OLVEX_CALL SPDCATSerialPort(int32_t port, int32_t baud); /* 0 */
 /* 0; -1247 when already open; else the open error (-2 no such port). */
@@ -317,14 +314,14 @@ OLVEX_API int32_t OLVEX_CALL SPDCATAsyncNAKSend(void);
  * ever written to it.  QRAsyncOpen starts a receive thread that gathers a
  * burst until a read of the port brings nothing for 200 ms (so parts less
  * than about 200 ms apart are one code, parts further apart two) and posts
- *   OLVEX_MSG_QR (0x52D)  wParam the burst's length, lParam the scan store:
- *                         the bytes and a NUL, valid until the next burst
- *                         or QRAsyncClose.
- * The scan store holds 4096 bytes: of a longer burst the first 4096 are
- * posted (wParam 4096) and the rest of that burst is dropped, so one code
- * is always one message; wParam 4096 may mean a cut burst.  The log shows
- * a burst's length only (a code may be a payment code).
- * Port and baud rate as for the card reader. */
+ * OLVEX_MSG_QR (0x52D): wParam the burst's length, lParam the scan store,
+ * the bytes and a NUL, valid until the next burst or QRAsyncClose.  The
+ * scan store holds 4096 bytes: of a longer burst the first 4096 are posted
+ * (wParam 4096) and the rest of that burst is dropped, so that one code is
+ * always one message; wParam 4096 may mean a cut burst.  The log shows a
+ * burst's length only (a code may be a payment code).  Port and baud rate
+ * as for the card reader. */
+
 OLVEX_API int32_t OLVEX_CALL QRSerialPort(int32_t port, int32_t baud); /* 0 */
 /* 0; -1247 when already open; else the open error (-2 no such port). */
 OLVEX_API int32_t OLVEX_CALL QRAsyncOpen(OLVEX_WINDOW window);
