@@ -279,8 +279,9 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
  * (0x15) bytes.  SPDCATAsyncOpen starts a receive thread that posts three
  * messages.  OLVEX_MSG_SPDCAT_FRAME: wParam the frame length, lParam a
  * library buffer with the whole frame (STX through trailer) and a NUL,
- * valid until the next frame or SPDCATAsyncClose; the thread writes the
- * ACK run back at once.  OLVEX_MSG_SPDCAT_ACK: wParam 0, lParam 0, the
+ * valid until 16 more frames have arrived or SPDCATAsyncClose (frames that
+ * arrive together each keep their own buffer); the thread writes the ACK
+ * run back at once.  OLVEX_MSG_SPDCAT_ACK: wParam 0, lParam 0, the
  * terminal's ACK run.  OLVEX_MSG_SPDCAT, lParam 0: wParam -15 for the
  * terminal's NAK run (write the frame again if it is wanted); -1 for bytes
  * that do not begin with STX (reported once; the bytes up to the next STX

@@ -16,25 +16,28 @@ DeviceFamilyState& gSpdcat = *new DeviceFamilyState(gSpdcatLog, OLVEX_MSG_SPDCAT
 namespace {
 constexpr const char* kThreadLabel = "SPDCATAsyncSerialRead";
 
-// The last frame posted: a whole frame of up to 4096 bytes and a NUL.
-uint8_t gFrameStore[ReceiveBuffer::kSize + 1];
-size_t gFrameLength = 0;
+// The frames posted, each a whole frame of up to 4096 bytes and a NUL, in
+// turn: frames that arrive together are posted before the POS program
+// has taken the first, and each message keeps its own frame.
+uint8_t gFrameStore[kFrameSlots][ReceiveBuffer::kSize + 1];
+size_t gNextSlot = 0;
 
 void ClearStore() {
     Wipe3(gFrameStore, sizeof gFrameStore);
-    gFrameLength = 0;
+    gNextSlot = 0;
 }
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 void PostFrame(const uint8_t* frame, size_t length) {
-    ClearStore();
-    std::memcpy(gFrameStore, frame, length);
-    gFrameStore[length] = 0;
-    gFrameLength = length;
+    uint8_t* slot = gFrameStore[gNextSlot];
+    gNextSlot = (gNextSlot + 1) % kFrameSlots;
+    Wipe3(slot, sizeof gFrameStore[0]);
+    std::memcpy(slot, frame, length);
+    slot[length] = 0;
     uint8_t shown[ReceiveBuffer::kSize];
     LogView(frame, length, 0, length, shown);
-    PostBuffer(gSpdcat, OLVEX_MSG_SPDCAT_FRAME, gFrameStore, length, shown);
+    PostBuffer(gSpdcat, OLVEX_MSG_SPDCAT_FRAME, slot, length, shown);
     Wipe3(shown, length);
 }
 
@@ -57,7 +60,7 @@ void Perform(const Step& s, const uint8_t* bytes) {
 int32_t SendRun(const char* label, uint8_t b) {
     LogLine(gSpdcat.log, label, " I_N");
     const uint8_t run[kRunLength] = {b, b, b, b};
-    int32_t r = SerialWrite(gSpdcat.handle.load(), run, sizeof run);
+    int32_t r = SendBytes(gSpdcat.handle, run, sizeof run);
     LogLine(gSpdcat.log, label, " OUT [%ld]", static_cast<long>(r));
     return r;
 }

@@ -12,6 +12,9 @@ namespace ox::spdcat {
 // Never destroyed: a receive thread may outlive the program's exit path.
 extern DeviceFamilyState& gSpdcat;
 
+// A posted frame's buffer stays valid while this many more frames arrive.
+constexpr size_t kFrameSlots = 16;
+
 // The terminal's acknowledgement runs, written as one call each and
 // traced under label (" I_N", " OUT [%ld]").
 int32_t SendRun(const char* label, uint8_t b);

@@ -11,20 +11,12 @@ bool IsRun(const uint8_t* p, size_t count, uint8_t b) {
         if (p[i] != b) return false;
     return true;
 }
-
-size_t NextStx(const uint8_t* p, size_t count) {
-    for (size_t i = 1; i < count; ++i)
-        if (p[i] == kStx) return i;
-    return count;
-}
 }  // namespace
-
-size_t FrameLength(const uint8_t* bytes) { return (size_t{bytes[1]} << 8 | bytes[2]) + 4; }
 
 int SpdcatFrameCheck(const uint8_t* bytes, size_t count) {
     if (count < kMinFrame) return kFrameIncomplete;
     if (bytes[0] != kStx) return kFrameNoStx;
-    const size_t length = FrameLength(bytes);
+    const size_t length = FrameSize(bytes);
     if (count < length) return kFrameIncomplete;
     // A frame followed by more bytes is tested as a lone one.
     if (bytes[length - 3] != kEtx) return kFrameNoEtx;
@@ -37,7 +29,7 @@ Step NextStep(const uint8_t* bytes, size_t count, bool full) {
     switch (SpdcatFrameCheck(bytes, count)) {
         case kFrameValid:
         case kFrameTrailing:
-            return {Event::Frame, 0, FrameLength(bytes), false};
+            return {Event::Frame, 0, FrameSize(bytes), false};
         case kFrameNoStx:
             return {Event::Trouble, -kFrameNoStx, NextStx(bytes, count), false};
         case kFrameNoEtx:
@@ -51,7 +43,7 @@ Step NextStep(const uint8_t* bytes, size_t count, bool full) {
 
 void LogView(const uint8_t* bytes, size_t count, size_t from, size_t n, uint8_t* out) {
     const bool frame = count >= 3 && bytes[0] == kStx;
-    const size_t length = frame ? FrameLength(bytes) : 0;
+    const size_t length = frame ? FrameSize(bytes) : 0;
     const bool whole = frame && length >= 6 && length <= count;
     for (size_t i = from; i < from + n && i < count; ++i) {
         bool keep;

@@ -3,7 +3,8 @@
 //
 //   STX, LEN (2 bytes big-endian), body (LEN - 2 bytes), ETX, trailer (2)
 //
-// The whole frame is LEN + 4 bytes; the trailer is not examined.
+// The whole frame is LEN + 4 bytes, as a device frame (FrameSize); the
+// trailer is not examined.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,6 @@ constexpr size_t kMinFrame = 9;
 constexpr size_t kRunLength = 4;
 constexpr uint8_t kAck = 0x06;
 constexpr uint8_t kNak = 0x15;
-
-// The frame length the first three bytes announce (LEN + 4).
-size_t FrameLength(const uint8_t* bytes);
 
 // The frame checker's results (those of the device frame checker):
 // 0 one whole frame; 1 no STX; 2 incomplete; 3 a whole frame with more

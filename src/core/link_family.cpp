@@ -44,7 +44,7 @@ int32_t LinkWrite(DeviceFamilyState& f, const char* label, const uint8_t* bytes,
     }
     Wipe3(piece, sizeof piece);
     LogPrint(f.log.folder, f.log.module, 0, "", 1, ", %ld]", static_cast<long>(count));
-    int32_t r = SerialWrite(f.handle.load(), bytes, count);
+    int32_t r = SendBytes(f.handle, bytes, count);
     TraceOut(f, label, r);
     return r;
 }

@@ -19,7 +19,7 @@ int32_t LinkAsyncClose(DeviceFamilyState& f, const char* label);
 using LogViewFn = void (*)(const uint8_t* bytes, size_t count, size_t from, size_t n, uint8_t* out);
 
 // Writes count bytes unchanged: " I_N [" the bytes as view shows them
-// ", %d]", then " OUT [%ld]" with the SerialWrite result.
+// ", %d]", then " OUT [%ld]" with the SendBytes result.
 int32_t LinkWrite(DeviceFamilyState& f, const char* label, const uint8_t* bytes, size_t count, LogViewFn view);
 
 }  // namespace ox

@@ -59,6 +59,11 @@ int32_t SerialClose(PortHandleVar* handle) {
     return 0;
 }
 
+int32_t SendBytes(const PortHandleVar& handle, const void* bytes, size_t count) {
+    std::lock_guard<std::mutex> use(handle.useLock());
+    return SerialWrite(handle.load(), bytes, count);
+}
+
 int32_t SendFrame(const PortHandleVar& handle, DeviceFrame& frame) {
     std::lock_guard<std::mutex> use(handle.useLock());
     platform::PortHandle h = handle.load();

@@ -53,6 +53,10 @@ int32_t SerialRead(platform::PortHandle handle, uint8_t* dst);
 // on the handle (SendFrame) to end first.
 int32_t SerialClose(PortHandleVar* handle);
 
+// Writes the bytes unchanged under the use lock: 0, -6 when the port is
+// closed (or closes first), or the write error.
+int32_t SendBytes(const PortHandleVar& handle, const void* bytes, size_t count);
+
 // Finishes the frame and writes it: 0, -6 when the port is closed (also
 // when it closes while the frame is built: the write and the close
 // exclude each other), -87 when the data did not fit the 4096-byte frame

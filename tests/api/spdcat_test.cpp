@@ -91,6 +91,9 @@ TEST_F(SpdcatOpen, RunsAndFramesAsTheyArrive) {
             if (i > 0) Pause(300);
             ASSERT_TRUE(pair.device->Write(k.writes[i])) << k.name;
         }
+        // Taken late, as a busy POS program does: each message must still
+        // show its own frame.
+        Pause(400);
         size_t frames = 0;
         for (const Expect& e : k.messages) {
             Captured c = Next();
@@ -112,11 +115,21 @@ TEST_F(SpdcatOpen, RunsAndFramesAsTheyArrive) {
     }
 }
 
-TEST_F(SpdcatOpen, FrameLongerThanTheBufferIsReportedAndTheNextTaken) {
+TEST_F(SpdcatOpen, FrameOfTheWholeBufferIsPostedWholeALongerOneReported) {
+    const Bytes whole = SpdcatFrame(std::string(4090, 'y'));
+    ASSERT_EQ(whole.size(), 4096u);
+    ASSERT_TRUE(pair.device->Write(whole));
+    Captured c = Next();
+    EXPECT_EQ(c.message, static_cast<uint32_t>(OLVEX_MSG_SPDCAT_FRAME));
+    EXPECT_EQ(c.wParam, 4096u);
+    EXPECT_EQ(c.data, std::string(whole.begin(), whole.end()));
+    EXPECT_TRUE(c.nulAfter);
+    EXPECT_EQ(Hex(pair.device->Read(2000)), Hex(kAckRun));
+
     const Bytes big = SpdcatFrame(std::string(5000, 'x'));
     const Bytes next = SpdcatFrame("after");
     ASSERT_TRUE(pair.device->Write(big));
-    Captured c = Next();
+    c = Next();
     EXPECT_EQ(c.message, static_cast<uint32_t>(OLVEX_MSG_SPDCAT));
     EXPECT_EQ(c.signedWParam(), -2);
     // What is left of the long frame arrives after the report; it is no
