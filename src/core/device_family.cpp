@@ -27,7 +27,16 @@ bool StopSignal::WaitFor(uint32_t ms) {
     return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return set_; });
 }
 
-int32_t OpenAsyncPort(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn) {
+int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
+                        const char* label) {
+    LogIn(f.log, label);
+    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
+    int32_t r = FamilyAsyncOpenUntraced(f, window, threadFn);
+    LogOut(f.log, label, r);
+    return r;
+}
+
+int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn) {
     if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
     // Both before the thread exists: it tests the flag at once.
     f.running.exchange(1);
@@ -40,29 +49,20 @@ int32_t OpenAsyncPort(DeviceFamilyState& f, void* window, platform::ThreadFn thr
     return r;
 }
 
-int32_t CloseAsyncPort(DeviceFamilyState& f) {
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
+    LogIn(f.log, label);
+    if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
+    int32_t r = FamilyAsyncCloseUntraced(f);
+    LogOut(f.log, label, r);
+    return r;
+}
+
+int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f) {
     if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
     f.stop.Reset();
     f.running.exchange(0);
     f.window.store(nullptr);
     return f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
-}
-
-int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
-                        const char* label) {
-    LogIn(f.log, label);
-    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
-    int32_t r = OpenAsyncPort(f, window, threadFn);
-    LogOut(f.log, label, r);
-    return r;
-}
-
-int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
-    LogIn(f.log, label);
-    if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
-    int32_t r = CloseAsyncPort(f);
-    LogOut(f.log, label, r);
-    return r;
 }
 
 int32_t FamilySyncOpen(DeviceFamilyState& f) {

@@ -56,22 +56,18 @@ struct DeviceFamilyState {
     ReceiveBuffer syncHeld;
 };
 
-// The asynchronous connection, untraced: -1247 when the port is held;
-// else set the running flag and window, open the port and start threadFn
-// (flag and window reset when the open fails).
-int32_t OpenAsyncPort(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn);
-// Untraced close: -6 when the port is not open; else clear the flag and
-// window and wait up to 3000 ms for the thread: 0, or -1460.
-int32_t CloseAsyncPort(DeviceFamilyState& f);
-
-// OpenAsyncPort traced " IN"/" OUT[%ld]" under label; -1247 returns
-// untraced.
+// The asynchronous connection: set the running flag and window, open the
+// port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
+// returns untraced.
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
                         const char* label);
 // Clears the flag and waits up to 3000 ms for the thread to confirm: 0,
 // -6 when the port is not open, -1460 when the thread did not confirm in
 // time (the port stays held until it ends).
 int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label);
+// The same two without trace lines, for families that trace their own.
+int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn);
+int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f);
 
 // A synchronous call holds the port from this open to the close; bytes
 // held from an earlier call are dropped at both.
@@ -80,7 +76,7 @@ void FamilySyncClose(DeviceFamilyState& f);
 
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
 // the slots are wiped, the port closed, the stop confirmed and lastLine
-// logged.
+// (" EXIT") logged.
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
 void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }

@@ -20,14 +20,14 @@ int32_t LinkSerialPort(DeviceFamilyState& f, int32_t port, uint32_t baud, const 
 
 int32_t LinkAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn, const char* label) {
     LogLine(f.log, label, " I_N [%p]", window);
-    int32_t r = OpenAsyncPort(f, window, threadFn);
+    int32_t r = FamilyAsyncOpenUntraced(f, window, threadFn);
     TraceOut(f, label, r);
     return r;
 }
 
 int32_t LinkAsyncClose(DeviceFamilyState& f, const char* label) {
     LogLine(f.log, label, " I N");
-    int32_t r = CloseAsyncPort(f);
+    int32_t r = FamilyAsyncCloseUntraced(f);
     TraceOut(f, label, r);
     return r;
 }

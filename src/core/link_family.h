@@ -11,9 +11,9 @@ namespace ox {
 
 // Stores port and rate: " I_N [%d, %d]", " OUT"; 0.
 int32_t LinkSerialPort(DeviceFamilyState& f, int32_t port, uint32_t baud, const char* label);
-// OpenAsyncPort: " I_N [%p]", " OUT [%ld]".
+// FamilyAsyncOpenUntraced: " I_N [%p]", " OUT [%ld]".
 int32_t LinkAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn, const char* label);
-// CloseAsyncPort: " I N", " OUT [%ld]".
+// FamilyAsyncCloseUntraced: " I N", " OUT [%ld]".
 int32_t LinkAsyncClose(DeviceFamilyState& f, const char* label);
 // The form of bytes[from, from + n) of count bytes fit for a log, into out.
 using LogViewFn = void (*)(const uint8_t* bytes, size_t count, size_t from, size_t n, uint8_t* out);
