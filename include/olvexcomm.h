@@ -115,7 +115,9 @@ OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, ui
  * full).  A read that brings more bytes than the buffer has room for keeps
  * the rest for the next pass: nothing is lost.  Reply data that with the
  * port-name prefix would pass 4095 bytes is cut to 4095.  The reader log
- * shows replies that may carry card data or keys as '*' of their length.
+ * shows replies that may carry card data or keys as '*' of their length:
+ * every reply but initialization, status, integrity, card status, lock and
+ * DCC (card-kind replies may hold the card number's leading digits).
  *
  * Every text argument must be non-null, else -87 and nothing is sent.
  * Commands return 0 when the frame was written, -6 when the reader port is
