@@ -390,7 +390,11 @@ OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
 /* The first adapter's MAC address whose first byte is not 0, as
  * "3C-4A-..." (at most 23 characters, no NUL: pass a zeroed buffer of 24).
  * 1 when the adapter list was read (the text may be empty); 0 when it
- * cannot be read or out is null (nothing written). */
+ * cannot be read or out is null (nothing written).  The lists differ by
+ * platform: on POSIX only interfaces that hold an IPv4 address are listed
+ * (loopback left out), while Windows lists every IPv4 adapter, also one
+ * without an address (a cable unplugged, no lease yet), so the two can give
+ * different addresses on the same machine. */
 OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 
 /* ---- Sign data and signature bitmaps ----------------------------------- */
