@@ -18,18 +18,14 @@
 #include <thread>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#endif
-
+#include "bench_measure.h"
 #include "message_capture.h"
 #include "olvexcomm.h"
 #include "serial_pair.h"
 #include "spdcat_wire.h"
 
 using namespace olvextest;
+using namespace olvexbench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -47,25 +43,6 @@ const Family kFamilies[] = {
     {"qr", 6, QRSerialPort, QRAsyncOpen, QRAsyncClose},
 };
 constexpr size_t kFamilyCount = sizeof kFamilies / sizeof kFamilies[0];
-
-double CpuSeconds() {
-#if defined(_WIN32)
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-    auto t = [](const FILETIME& f) { return (double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
-    return t(kernel) + t(user);
-#else
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-#endif
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-    return v[i];
-}
 
 // Writes bytes n times at random points of the receive thread's read cycle
 // and times each message of kind message.
@@ -127,12 +104,7 @@ int main(int argc, char** argv) {
     for (const Family& f : kFamilies) std::printf(" %s", f.name);
     std::printf("\n");
     std::fflush(stdout);
-    double cpu0 = CpuSeconds();
-    Clock::time_point w0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    double wall = std::chrono::duration<double>(Clock::now() - w0).count();
-    double cpu = CpuSeconds() - cpu0;
-    std::printf("idle families: %.4f s CPU over %.1f s = %.3f %% of one core\n", cpu, wall, 100.0 * cpu / wall);
+    PrintIdleCpu("idle families", idleSeconds);
 
     for (const Family& f : kFamilies) f.close();
     return 0;
