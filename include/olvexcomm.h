@@ -359,9 +359,11 @@ OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
  * 100 in seconds, else milliseconds; 0 waits without bound) and its -87
  * refusals; one connect attempt (-3), no ACK/EOT handshake, so -7 and -8
  * do not occur.  Flags: 0x01 the host's plain framing, 0x08 wait for the
- * text "ENQ" (-5 without it), 0x10 the CRC trailer, 0x40000000 raw logging
- * (card positions stay masked; of an opaque telegram the first 10 bytes
- * are shown).  Results: the answer length; -2 the envelope could not be
+ * text "ENQ" (-5 without it), 0x10 the CRC trailer.  The logs show
+ * telegrams masked with "*": RequestAES wholly, RequestPG kind 0 at its
+ * card positions (request bytes 387-406 after the selector, answer bytes
+ * 305-344), other kinds wholly; raw logging (0x40000000) changes nothing
+ * here, since no other byte is known to be free of card data.  Results: the answer length; -2 the envelope could not be
  * made (key file, random source, cipher); -3; -4 send failed; -5 receive
  * failed, or a length field of the answer is not a number or does not fit
  * 4096 bytes; -6 the answer does not decrypt. */

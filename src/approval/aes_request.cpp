@@ -4,7 +4,6 @@
 
 #include "approval/aes_envelope.h"
 #include "approval/host_conversation.h"
-#include "approval/log_mask.h"
 #include "approval/request.h"
 #include "core/log.h"
 #include "core/wipe.h"
@@ -15,10 +14,9 @@ namespace ox {
 namespace {
 const char kLabel[] = "RequestAES";
 
-// The AES host's telegrams have no layout known here: opaque in the log.
-void MaskOpaque(uint8_t* scratch, int32_t, int32_t length, bool raw) {
-    MaskRange(scratch, length, raw ? kRawLogVisible : 0, length);
-}
+// The AES host's telegrams have no layout known here, so no byte is known
+// to be free of card data: wholly masked, raw logging or not.
+void MaskOpaque(uint8_t* scratch, int32_t, int32_t length, bool) { MaskRange(scratch, length, 0, length); }
 
 bool AesPlain(const uint8_t* request, uint32_t flags) {
     return (flags & OLVEX_FLAG_PLAIN) != 0 || request[0] == 'N';

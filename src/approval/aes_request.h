@@ -10,7 +10,7 @@ namespace ox {
 constexpr int32_t kAesCancelKind = 10;
 
 // The AES host's conversation (log "olvexcomm.approvalaes"): every request
-// byte masked in the log (raw logging shows the first 10), the CRC trailer
+// and answer byte masked in the log (raw logging too), the CRC trailer
 // with 0x10, one connect attempt, "ENQ" with 0x08; the plain exchange
 // (SendRecvAES, the answer as received) with 0x01 or a first byte "N", else
 // AesExchange; with 0x20000000 the answer is discarded (-5).  Results as

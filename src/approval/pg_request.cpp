@@ -4,7 +4,6 @@
 
 #include "approval/encrypted_exchange.h"
 #include "approval/host_conversation.h"
-#include "approval/log_mask.h"
 #include "approval/request.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
@@ -12,19 +11,17 @@
 namespace ox {
 
 namespace {
-// Kind 0 is the gateway's card telegram: only its card positions are masked.
-void MaskAt(uint8_t* scratch, int32_t kind, int32_t length, bool raw, int32_t from, int32_t count) {
+// Kind 0 is the gateway's card telegram: only its card positions are
+// masked.  Other kinds have no layout known here and are wholly masked;
+// raw logging changes neither, so card data never reach the file.
+void MaskAt(uint8_t* scratch, int32_t kind, int32_t length, int32_t from, int32_t count) {
     if (kind == 0)
         MaskRange(scratch, length, from, count);
     else
-        MaskRange(scratch, length, raw ? kRawLogVisible : 0, length);
+        MaskRange(scratch, length, 0, length);
 }
-void MaskRequest(uint8_t* scratch, int32_t kind, int32_t length, bool raw) {
-    MaskAt(scratch, kind, length, raw, 387, 20);
-}
-void MaskAnswer(uint8_t* scratch, int32_t kind, int32_t length, bool raw) {
-    MaskAt(scratch, kind, length, raw, 305, 40);
-}
+void MaskRequest(uint8_t* scratch, int32_t kind, int32_t length, bool) { MaskAt(scratch, kind, length, 387, 20); }
+void MaskAnswer(uint8_t* scratch, int32_t kind, int32_t length, bool) { MaskAt(scratch, kind, length, 305, 40); }
 
 bool PgPlain(const uint8_t* request, uint32_t flags) {
     return (flags & OLVEX_FLAG_PLAIN) != 0 || request[0] == '0';

@@ -11,8 +11,7 @@ constexpr int32_t kPgSelectorAt = 4;
 
 // The gateway's conversation (log "olvexcomm.approvalpg"): kind 0 logs
 // with request bytes 387-406 and answer bytes 305-344 masked, any other
-// kind wholly masked (raw logging: kind 0 the same, others the first 10
-// bytes shown); CRC with 0x10; one connect attempt; "ENQ" with 0x08; the
+// kind wholly masked, raw logging or not; CRC with 0x10; one connect attempt; "ENQ" with 0x08; the
 // plain exchange with 0x01 or a first byte "0", else the envelope.
 // Results as CommunicateHost.
 int32_t CommunicatePG(uint8_t* answer, int32_t* answerLen, const char* host, uint16_t port,

@@ -121,7 +121,7 @@ TEST(RequestAESApi, PlainPathSendsUnchangedAndReadsTheWholeLastBlock) {
 }
 
 TEST(RequestAESApi, BadAnswerHeadersAreReceiveFailures) {
-    const std::string headers[] = {"Ea9999123456", "EaX017123456"};
+    const std::string headers[] = {"Ea9999123456", "EaX017123456", "Ea0000123456"};
     for (const std::string& head : headers) {
         SCOPED_TRACE(head);
         TcpPeer host([&](PeerConn& c, int) {
