@@ -381,10 +381,11 @@ OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
  * telegrams masked with "*": RequestAES wholly, RequestPG kind 0 at its
  * card positions (request bytes 387-406 after the selector, answer bytes
  * 305-344), other kinds wholly; raw logging (0x40000000) changes nothing
- * here, since no other byte is known to be free of card data.  Results: the answer length; -2 the envelope could not be
- * made (key file, random source, cipher); -3; -4 send failed; -5 receive
- * failed, or a length field of the answer is not a number or does not fit
- * 4096 bytes; -6 the answer does not decrypt. */
+ * here, since no other byte is known to be free of card data.
+ * Results: the answer length; -2 the envelope could not be made (key
+ * file, random source, cipher); -3; -4 send failed; -5 receive failed, or
+ * a length field of the answer is not a number or does not fit 4096
+ * bytes; -6 the answer does not decrypt. */
 
 /* AES host, log "olvexcomm.approvalaes".  The telegram goes out as "Ea",
  * "%04d" of its length, six random digits, and AES-256-CBC (zero IV, zero
