@@ -3,24 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hexbytes.h"
+
 namespace olvextest {
 
 namespace {
-int Nibble(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string HexBytes(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        int a = Nibble(hex[i]), b = Nibble(hex[i + 1]);
-        if (a < 0 || b < 0) return "";
-        out += static_cast<char>(a * 16 + b);
-    }
-    return out;
+// Key file values may have an odd count of digits (a leading zero left out).
+std::string HexBytes(std::string hex) {
+    if (hex.size() % 2 != 0) hex.insert(0, "0");
+    const Bytes b = FromHex(hex);
+    return std::string(b.begin(), b.end());
 }
 
 std::string Trim(const std::string& s) {
