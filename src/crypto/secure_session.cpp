@@ -95,7 +95,8 @@ void SessionTimeText(const char* name, char* out, size_t size) {
         size_t n = std::strftime(text, sizeof text, f.format, &tm);
         // The designator of the C locale, whatever locale the POS set.
         if (f.name == kFormats[0].name) std::memcpy(text + n, tm.tm_hour < 12 ? "AM" : "PM", 3);
-        std::strncpy(out, text, size - 1);
+        const size_t len = std::strlen(text);
+        std::memcpy(out, text, len < size - 1 ? len : size - 1);
         return;
     }
 }

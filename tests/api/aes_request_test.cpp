@@ -11,9 +11,12 @@
 
 #include "host_envelopes.h"
 #include "olvexcomm.h"
+#include "quiet_logs.h"
 #include "tcp_peer.h"
 
 using namespace olvextest;
+
+class RequestAESApi : public QuietLogs {};
 
 namespace {
 const int kWait = 5000;
@@ -35,7 +38,7 @@ bool IsDigits(const std::string& s) {
 }
 }  // namespace
 
-TEST(RequestAESApi, EnvelopeAsTheHostReceivesItWithAFreshSeedEachTime) {
+TEST_F(RequestAESApi, EnvelopeAsTheHostReceivesItWithAFreshSeedEachTime) {
     const std::string telegram = "S01=AB S02=01 T=ABCDE";  // 21 bytes: the last block zero-filled
     std::mutex lock;
     std::vector<AesRequest> seen;
@@ -66,7 +69,7 @@ TEST(RequestAESApi, EnvelopeAsTheHostReceivesItWithAFreshSeedEachTime) {
     EXPECT_NE(seen[0].body, seen[1].body);
 }
 
-TEST(RequestAESApi, AnswersAcceptedByTheirFill) {
+TEST_F(RequestAESApi, AnswersAcceptedByTheirFill) {
     struct Row {
         const char* name;
         std::string plain;
@@ -98,7 +101,7 @@ TEST(RequestAESApi, AnswersAcceptedByTheirFill) {
 // With flag 0x01 or a first byte "N" the request goes out unchanged and the
 // answer comes back as received: a header announcing 17 bytes is followed
 // by 32.
-TEST(RequestAESApi, PlainPathSendsUnchangedAndReadsTheWholeLastBlock) {
+TEST_F(RequestAESApi, PlainPathSendsUnchangedAndReadsTheWholeLastBlock) {
     struct Row {
         const char* name;
         std::string req;
@@ -120,7 +123,7 @@ TEST(RequestAESApi, PlainPathSendsUnchangedAndReadsTheWholeLastBlock) {
     }
 }
 
-TEST(RequestAESApi, BadAnswerHeadersAreReceiveFailures) {
+TEST_F(RequestAESApi, BadAnswerHeadersAreReceiveFailures) {
     const std::string headers[] = {"Ea9999123456", "EaX017123456", "Ea0000123456"};
     for (const std::string& head : headers) {
         SCOPED_TRACE(head);
@@ -141,7 +144,7 @@ enum class Host { kClose, kAnswer, kRefuse };
 
 // A kind-10 approval without an answer is cancelled with "S02=x2"/"x4" and
 // "S38=R", in a second conversation without flag 0x20000000.
-TEST(RequestAESApi, KindTenCancellation) {
+TEST_F(RequestAESApi, KindTenCancellation) {
     const std::string base = "K S01=AA S02=01 S07=1000 S38= END";
     std::string s03 = base;
     s03.replace(s03.find("S02=01"), 6, "S02=03");
@@ -201,7 +204,7 @@ TEST(RequestAESApi, KindTenCancellation) {
     }
 }
 
-TEST(RequestAESApi, RefusalsSendNothing) {
+TEST_F(RequestAESApi, RefusalsSendNothing) {
     TcpPeer host([](PeerConn& c, int) { c.RecvUntilClosed(1000); });
     char out[OLVEX_TELEGRAM_MAX];
     const char req[] = "0123456789";

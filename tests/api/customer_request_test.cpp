@@ -6,15 +6,19 @@
 #include <string>
 
 #include "olvexcomm.h"
+#include "quiet_logs.h"
 #include "tcp_peer.h"
 
 using namespace olvextest;
+
+class RequestQMBApi : public QuietLogs {};
+class DownloadPosSerialNumApi : public QuietLogs {};
 
 namespace {
 const int kWait = 5000;
 }
 
-TEST(RequestQMBApi, SelfCountingPrefixAndNoAnswerWithoutEot) {
+TEST_F(RequestQMBApi, SelfCountingPrefixAndNoAnswerWithoutEot) {
     struct Row {
         const char* name;
         int32_t flags;
@@ -61,7 +65,7 @@ struct Texts {
 };
 }  // namespace
 
-TEST(DownloadPosSerialNumApi, TelegramFieldsAsTheHostReceivesThem) {
+TEST_F(DownloadPosSerialNumApi, TelegramFieldsAsTheHostReceivesThem) {
     struct Row {
         const char* name;
         Texts t;
@@ -99,7 +103,7 @@ TEST(DownloadPosSerialNumApi, TelegramFieldsAsTheHostReceivesThem) {
     }
 }
 
-TEST(DownloadPosSerialNumApi, AnswersAndTheSerialNumberHandedOut) {
+TEST_F(DownloadPosSerialNumApi, AnswersAndTheSerialNumberHandedOut) {
     struct Row {
         const char* name;
         std::string answer;
@@ -129,7 +133,7 @@ TEST(DownloadPosSerialNumApi, AnswersAndTheSerialNumberHandedOut) {
     }
 }
 
-TEST(DownloadPosSerialNumApi, RefusalsBeforeAnyConnection) {
+TEST_F(DownloadPosSerialNumApi, RefusalsBeforeAnyConnection) {
     TcpPeer host([](PeerConn& c, int) { c.RecvUntilClosed(1000); });
     char serial[16] = {};
     struct Row {

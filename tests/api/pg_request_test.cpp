@@ -9,9 +9,12 @@
 #include "host_envelopes.h"
 #include "host_keys.h"
 #include "olvexcomm.h"
+#include "quiet_logs.h"
 #include "tcp_peer.h"
 
 using namespace olvextest;
+
+class RequestPGApi : public QuietLogs {};
 
 namespace {
 const int kWait = 5000;
@@ -33,7 +36,7 @@ int32_t Call(uint16_t port, const std::string& req, std::string* answer, int32_t
 }
 }  // namespace
 
-TEST(RequestPGApi, SelectorOtherThanZeroOrTwoConnectsNowhere) {
+TEST_F(RequestPGApi, SelectorOtherThanZeroOrTwoConnectsNowhere) {
     TcpPeer host([](PeerConn& c, int) { c.RecvUntilClosed(1000); });
     const std::string rows[] = {Request500('1'), Request500(' '), "HEAD", "HE"};
     for (const std::string& req : rows) {
@@ -45,7 +48,7 @@ TEST(RequestPGApi, SelectorOtherThanZeroOrTwoConnectsNowhere) {
     EXPECT_EQ(host.Connections(), 0);
 }
 
-TEST(RequestPGApi, PlainSendsTheRequestFromByteFour) {
+TEST_F(RequestPGApi, PlainSendsTheRequestFromByteFour) {
     const std::string req = Request500('0');
     TcpPeer host([&](PeerConn& c, int) {
         c.Recv(496, kWait);
@@ -59,7 +62,7 @@ TEST(RequestPGApi, PlainSendsTheRequestFromByteFour) {
     EXPECT_EQ(host.Received()[0], req.substr(4));
 }
 
-TEST(RequestPGApi, EnvelopeWithFourDigitLengthsAndThePlaintextPrefixed) {
+TEST_F(RequestPGApi, EnvelopeWithFourDigitLengthsAndThePlaintextPrefixed) {
     HostKeys keys;
     const std::string req = Request500('2');
     PgRequest seen;
@@ -80,7 +83,7 @@ TEST(RequestPGApi, EnvelopeWithFourDigitLengthsAndThePlaintextPrefixed) {
     EXPECT_EQ(answer.substr(0, 14), std::string("0009PG-ANSWER") + '\0');
 }
 
-TEST(RequestPGApi, FlagPlainOverridesTheSelector) {
+TEST_F(RequestPGApi, FlagPlainOverridesTheSelector) {
     const std::string req = Request500('2');
     TcpPeer host([&](PeerConn& c, int) {
         c.Recv(496, kWait);
@@ -92,7 +95,7 @@ TEST(RequestPGApi, FlagPlainOverridesTheSelector) {
     EXPECT_EQ(host.Received()[0], req.substr(4));
 }
 
-TEST(RequestPGApi, EnvelopeAnswersThatDoNotFitOrDecryptAreRefused) {
+TEST_F(RequestPGApi, EnvelopeAnswersThatDoNotFitOrDecryptAreRefused) {
     HostKeys keys;
     struct Row {
         const char* name;

@@ -11,9 +11,12 @@
 #include "host_envelopes.h"
 #include "host_keys.h"
 #include "olvexcomm.h"
+#include "quiet_logs.h"
 #include "tcp_peer.h"
 
 using namespace olvextest;
+
+class SecureSessionApi : public QuietLogs {};
 
 namespace {
 const int kWait = 5000;
@@ -41,7 +44,7 @@ bool Digits(const std::string& s) {
 }
 }  // namespace
 
-TEST(SecureSessionApi, BlocksSecretAndKeyAsTheHostSeesThem) {
+TEST_F(SecureSessionApi, BlocksSecretAndKeyAsTheHostSeesThem) {
     HostKeys keys;
     struct Row {
         size_t n;
@@ -81,7 +84,7 @@ TEST(SecureSessionApi, BlocksSecretAndKeyAsTheHostSeesThem) {
     }
 }
 
-TEST(SecureSessionApi, FailuresAndTheirResults) {
+TEST_F(SecureSessionApi, FailuresAndTheirResults) {
     HostKeys keys;
     struct Row {
         const char* name;
@@ -116,7 +119,7 @@ TEST(SecureSessionApi, FailuresAndTheirResults) {
     }
 }
 
-TEST(SecureSessionApi, RefusedBeforeConnecting) {
+TEST_F(SecureSessionApi, RefusedBeforeConnecting) {
     TcpPeer host([](PeerConn& c, int) { c.RecvUntilClosed(1000); });
     std::string answer;
     {
