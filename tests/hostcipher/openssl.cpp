@@ -18,13 +18,20 @@ const unsigned char kZeroIv[16] = {};
 
 const unsigned char* U(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-// The legacy provider for SEED, loaded once beside the default one.
+// The legacy provider for SEED, loaded once beside the default one and
+// unloaded at exit.
+struct Providers {
+    OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    ~Providers() {
+        if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
+        if (base != nullptr) OSSL_PROVIDER_unload(base);
+    }
+};
+
 void LoadProviders() {
-    static bool loaded = [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        return OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
-    }();
-    if (!loaded) std::abort();
+    static Providers providers;
+    if (providers.base == nullptr || providers.legacy == nullptr) std::abort();
 }
 
 bool Cipher(const char* name, bool encrypt, bool pad, const std::string& key, const std::string& in,
