@@ -49,9 +49,8 @@ struct Buffers {
 int32_t CommunicateAES(uint8_t* answer, int32_t* answerLen, const char* host, uint16_t port,
                        int32_t kind, const uint8_t* request, int32_t length, uint32_t timeoutMs,
                        uint32_t flags) {
-    ConversationBuffers b;
-    return CommunicateHost(kAesRoute, b, answer, answerLen, host, port, kind, request, length,
-                           timeoutMs, flags);
+    return CommunicateHost(kAesRoute, answer, answerLen, host, port, kind, request, length, timeoutMs,
+                           flags);
 }
 
 int32_t BuildAesCancellation(uint8_t* cxl, const TelegramView& req) {

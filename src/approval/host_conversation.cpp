@@ -26,9 +26,10 @@ void MaskRange(uint8_t* scratch, int32_t length, int32_t from, int32_t count) {
     std::memset(scratch + from, '*', static_cast<size_t>(count));
 }
 
-int32_t CommunicateHost(const HostRoute& route, ConversationBuffers& b, uint8_t* answer,
-                        int32_t* answerLen, const char* host, uint16_t port, int32_t kind,
-                        const uint8_t* request, int32_t length, uint32_t timeoutMs, uint32_t flags) {
+int32_t CommunicateHost(const HostRoute& route, uint8_t* answer, int32_t* answerLen, const char* host,
+                        uint16_t port, int32_t kind, const uint8_t* request, int32_t length,
+                        uint32_t timeoutMs, uint32_t flags) {
+    ConversationBuffers b;
     Conversation c(b);
     const int32_t grown = length + (Has(flags, OLVEX_FLAG_CRC) ? 2 : 0);
     if (!ConversationArgsOk(answer, answerLen, host, request, length) || grown > kTelegramMax) {

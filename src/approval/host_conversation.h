@@ -30,9 +30,9 @@ struct HostRoute {
 // connection; -5 no "ENQ" (flag 0x08), no answer, or the answer discarded;
 // -87 bad arguments or a request that with the CRC trailer would pass 4096
 // bytes (nothing sent); else the exchange's negative result.
-int32_t CommunicateHost(const HostRoute& route, ConversationBuffers& b, uint8_t* answer,
-                        int32_t* answerLen, const char* host, uint16_t port, int32_t kind,
-                        const uint8_t* request, int32_t length, uint32_t timeoutMs, uint32_t flags);
+int32_t CommunicateHost(const HostRoute& route, uint8_t* answer, int32_t* answerLen, const char* host,
+                        uint16_t port, int32_t kind, const uint8_t* request, int32_t length,
+                        uint32_t timeoutMs, uint32_t flags);
 
 // Masks bytes [from, from + count) of a copy of length bytes, where they lie.
 void MaskRange(uint8_t* scratch, int32_t length, int32_t from, int32_t count);

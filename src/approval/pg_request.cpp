@@ -39,9 +39,8 @@ struct Answer {
 int32_t CommunicatePG(uint8_t* answer, int32_t* answerLen, const char* host, uint16_t port,
                       int32_t kind, const uint8_t* request, int32_t length, uint32_t timeoutMs,
                       uint32_t flags) {
-    ConversationBuffers b;
-    return CommunicateHost(kPgRoute, b, answer, answerLen, host, port, kind, request, length,
-                           timeoutMs, flags);
+    return CommunicateHost(kPgRoute, answer, answerLen, host, port, kind, request, length, timeoutMs,
+                           flags);
 }
 
 int32_t RunRequestPG(uint8_t* answer, const char* host, uint16_t port, int32_t kind,
