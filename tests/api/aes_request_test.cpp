@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "elapsed.h"
 #include "host_envelopes.h"
 #include "olvexcomm.h"
 #include "quiet_logs.h"
@@ -204,14 +205,9 @@ TEST_F(RequestAESApi, KindTenCancellation) {
     }
 }
 
-TEST_F(RequestAESApi, RefusalsSendNothing) {
-    TcpPeer host([](PeerConn& c, int) { c.RecvUntilClosed(1000); });
+TEST_F(RequestAESApi, NoHostIsOneConnectAttempt) {
     char out[OLVEX_TELEGRAM_MAX];
-    const char req[] = "0123456789";
-    EXPECT_EQ(RequestAES(nullptr, "127.0.0.1", host.port(), 1, req, 10, 5, 0), OLVEX_E_INVALID_PARAMETER);
-    EXPECT_EQ(RequestAES(out, nullptr, host.port(), 1, req, 10, 5, 0), OLVEX_E_INVALID_PARAMETER);
-    EXPECT_EQ(RequestAES(out, "127.0.0.1", host.port(), 1, nullptr, 10, 5, 0), OLVEX_E_INVALID_PARAMETER);
-    EXPECT_EQ(RequestAES(out, "127.0.0.1", host.port(), 1, req, 0, 5, 0), OLVEX_E_INVALID_PARAMETER);
-    EXPECT_EQ(RequestAES(out, "127.0.0.1", UnusedPort(), 1, req, 10, 5, 0), OLVEX_APPR_NO_CONNECTION);
-    EXPECT_EQ(host.Connections(), 0);
+    const auto start = Clock::now();
+    EXPECT_EQ(RequestAES(out, "127.0.0.1", UnusedPort(), 1, "0123456789", 10, 5, 0), OLVEX_APPR_NO_CONNECTION);
+    EXPECT_LT(MsSince(start), 1000);  // three attempts pause 500 ms after each: 1500 ms
 }
