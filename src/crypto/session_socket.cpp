@@ -1,6 +1,4 @@
 // The secure session's connection, with its diagnostics on standard output.
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "core/wipe.h"
