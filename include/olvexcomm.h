@@ -361,10 +361,129 @@ OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
 /* ---- Secure session telegram ------------------------------------------- */
 
 /* ---- Terminal exchange (threaded approval) ----------------------------- */
+/* Hands a finished telegram to a CAT terminal (OXCATApproval) or a retail
+ * customer's host (QMBApproval) on the local network and returns its
+ * answer: one connection, one write of the telegram, the answer, no
+ * framing, handshake or telegram logging.  answer: 4096 bytes.  host: a
+ * dotted IPv4 address.  reserved: passed through, not used.
+ * Results: the answer's byte count (0 when the terminal closed without
+ * answering, or when the worker thread could not be started); a negated
+ * socket error: -10061 refused, -10060 no connection within 5000 ms or no
+ * answer within the bound below; -87 for a null answer, host or request, a
+ * length below 1 or a port outside 0 to 65535.
+ * An answer that begins with four digits is received until it is whole,
+ * even when the terminal splits it over several segments: for
+ * OXCATApproval the digits count the bytes after them, for QMBApproval
+ * they count themselves; the receive also ends when the terminal closes,
+ * 4096 bytes are held or the bound passes (what came until then is the
+ * answer).  An answer without such digits is what one receive delivers.
+ * The answer is awaited at most 300 s (a customer completing a payment at
+ * the terminal); the environment variable OLVEXCOMM_TERMINAL_WAIT_MS, a
+ * number of milliseconds above 0, sets another bound (for tests and
+ * trials).
+ * Windows: the exchange runs on a worker thread while the calling thread
+ * keeps its window messages flowing (PeekMessageA, TranslateMessage,
+ * DispatchMessageA, every 10 ms).  Keyboard (0x0100-0x0109), mouse
+ * (0x0200-0x020E), non-client mouse (0x00A0-0x00AD) and raw input (0x00FF)
+ * messages are discarded meanwhile, unless the telegram asks for every
+ * message to be dispatched.  OXCATApproval: length 456 or more with byte 81
+ * "K"; byte 81 "M" with bytes 82-97 counting 1 or more; otherwise length
+ * 354 or more with byte 35 "K".  QMBApproval: length 600 with byte 583 "K",
+ * or length 700 with byte 683 "K".  A window procedure run during the wait
+ * must not start another terminal exchange.
+ * POSIX: there is no message queue of the caller's to pump; the calling
+ * thread waits for the worker. */
+OLVEX_API int32_t OLVEX_CALL OXCATApproval(char *answer, const char *host, int32_t port, const char *request,
+                                           int32_t length, int32_t reserved);
+OLVEX_API int32_t OLVEX_CALL QMBApproval(char *answer, const char *host, int32_t port, const char *request,
+                                         int32_t length, int32_t reserved);
 
 /* ---- Multi-network routing and config.ini ------------------------------ */
+/* The settings and counters live in config.ini: ".\config.ini" (the
+ * current folder) for the plain exports, "<folder>\config.ini" for the
+ * ...WithPath forms (the joined path must stay below 256 characters).  A
+ * section per network code (three characters: "ip", "port", "option",
+ * "rate", "usefg", "count", "termid"), "ERR" ("flag", "count", "apprcount",
+ * "van") and "credit" ("cashic", "cup").  The file is read and written
+ * without locks: run one multi-network transaction at a time.  On POSIX a
+ * write replaces the file through a temporary file in the same folder, so a
+ * reader never sees it half written. */
+#define OLVEX_VAN_MISSING_ARGUMENT (-200) /* null pointer, port 0, length 0, folder too long */
+#define OLVEX_VAN_BAD_LIST (-201)         /* longer than 16 characters or not a multiple of 3 */
+#define OLVEX_VAN_BAD_CONFIG (-202)       /* a key missing, or rates adding up to more than 10 */
+#define OLVEX_VAN_NO_ORDER (-203)         /* error mode on with a pinned code not 3 characters */
+#define OLVEX_VAN_COUNT_FAILED (-204)     /* answer delivered; a counter could not be written */
+
+/* One terminal transaction routed among the networks of list (codes
+ * concatenated, at most five).  The order chosen for it (networks with a
+ * share of the current cycle of ten first, smaller rates first; the one
+ * pinned network in the error mode) is written into a copy of request:
+ * for transaction code "CI" at 5-6, "V" at byte 167 and the order from
+ * byte 168; else "V" at byte 81 and the order from byte 98.  request
+ * itself is not changed; it must hold the order's place for the whole
+ * list (else -87), and at most 4096 bytes.  The copy goes to OXCATApproval
+ * (answer: 4096 bytes) and its result is returned.  The answer's network
+ * field (8 bytes at 242 for "CI", else at 360) names the network that
+ * served; chosen receives its first 3 characters (no NUL), and the field's
+ * first 6 bytes are blanked in answer.  The served network's "count" grows
+ * by one (only a network of list is counted).  An approved answer marked
+ * "ERR" at bytes 3-5 of the field switches the error mode on: the next
+ * "apprcount" - 1 transactions (9 by default) go to that network only.
+ * Results: those of OXCATApproval, or -200 to -204 above. */
+OLVEX_API int32_t OLVEX_CALL OXCATApprovalMultiVan(char *answer, const char *list, const char *host, int32_t port,
+                                                   const char *request, int32_t length, char *chosen);
+OLVEX_API int32_t OLVEX_CALL OXCATApprovalMultiVanWithPath(char *answer, const char *list, const char *host,
+                                                           int32_t port, const char *request, int32_t length,
+                                                           char *chosen, const char *folder);
+/* The setting exports only write config.ini: 1; -1 when a write fails
+ * (keys written before stay); -200 for a null argument or folder, or a
+ * folder too long (nothing touched). */
+/* "ip", "port", "option", "rate", "usefg"="1", and "count"="0" unless
+ * present. */
+OLVEX_API int32_t OLVEX_CALL SettingVanInfo(const char *code, const char *ip, const char *port, const char *option,
+                                            const char *rate);
+OLVEX_API int32_t OLVEX_CALL SettingVanInfoWithPath(const char *code, const char *ip, const char *port,
+                                                    const char *option, const char *rate, const char *folder);
+OLVEX_API int32_t OLVEX_CALL SettingVanTermId(const char *code, const char *term_id);
+OLVEX_API int32_t OLVEX_CALL SettingVanTermIdWithPath(const char *code, const char *term_id, const char *folder);
+/* "ERR": "flag"="0", "count"="0", "apprcount"="10" unless present, "van"="". */
+OLVEX_API int32_t OLVEX_CALL InitErrVanInfo(void);
+OLVEX_API int32_t OLVEX_CALL InitErrVanInfoWithPath(const char *folder);
+/* "ERR" "apprcount": the error mode's length in transactions. */
+OLVEX_API int32_t OLVEX_CALL SetErrVanCount(int32_t count);
+OLVEX_API int32_t OLVEX_CALL SetErrVanCountWithPath(int32_t count, const char *folder);
+/* "credit" "cashic" and "cup" (read by the terminal, not the library). */
+OLVEX_API int32_t OLVEX_CALL SetCardCheckCashIC(int32_t value);
+OLVEX_API int32_t OLVEX_CALL SetCardCheckCashICWithPath(int32_t value, const char *folder);
+OLVEX_API int32_t OLVEX_CALL SetAutoCheckCup(int32_t value);
+OLVEX_API int32_t OLVEX_CALL SetAutoCheckCupWithPath(int32_t value, const char *folder);
 
 /* ---- Named-field transactions ------------------------------------------ */
+/* Store the request fields under "S1".."S41", "IP" (dotted IPv4) and
+ * "PORT", call OXCATStartTran, read the answer fields "R1".."R34".  One
+ * process-wide map without a lock: one thread at a time.  Keys stay until
+ * OXCATInitData (a POS that skips it sends stale optional fields).
+ * Required: "IP", "PORT", "S1", "S2", "S3", "S5", "S16", "S17", "S19",
+ * "S20", "S21"; with "S3" beginning "0420" also "S24" and "S25", and "S9"
+ * when "S15" begins "OXVTR".  Values longer than their field are cut to its
+ * width; an empty value counts as absent. */
+#define OLVEX_FIELDS_EMPTY (-200)         /* OXCATGetData: the map is empty */
+#define OLVEX_FIELDS_MISSING (-100)       /* OXCATStartTran: a required key is missing */
+#define OLVEX_FIELDS_NO_TELEGRAM (-101)   /* "S40" and "S41" would pass the 4096-byte telegram */
+#define OLVEX_FIELDS_NO_ANSWER (-102)     /* no answer byte, or "PORT" not 1 to 65535 */
+/* Empties the map (values wiped); 0. */
+OLVEX_API int32_t OLVEX_CALL OXCATInitData(void);
+/* Sets or replaces key's value (null key or value: nothing changes). */
+OLVEX_API void OLVEX_CALL OXCATSetData(const char *key, const char *value);
+/* Copies the value's bytes into out WITHOUT a NUL and returns their count;
+ * 0 when the key is missing or empty (out untouched); -200 when the map is
+ * empty; -87 for a null key, or a null out with a value to copy.  out must
+ * hold the value: answer fields at most 90 bytes, "R34" at most 3638,
+ * request keys as long as they were set. */
+OLVEX_API int32_t OLVEX_CALL OXCATGetData(const char *key, char *out);
+/* Builds the terminal's field telegram, runs OXCATApproval with it and
+ * stores the answer's fields: 1, or -100 to -102 above. */
+OLVEX_API int32_t OLVEX_CALL OXCATStartTran(void);
 
 /* ---- Utilities --------------------------------------------------------- */
 /* The first adapter's MAC address whose first byte is not 0, as
