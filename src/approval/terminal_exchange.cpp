@@ -43,17 +43,19 @@ uint32_t TerminalAnswerBoundMs() {
 int32_t ReceiveTerminalAnswer(Socket s, uint8_t* buf, TerminalPeer peer, uint32_t boundMs) {
     std::memset(buf, 0, kTerminalAnswerMax);
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(boundMs);
-    int32_t held = 0;
+    int32_t held = 0, whole = 0;
     for (;;) {
         long long left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return held > 0 ? held : -10060;
         int32_t err = platform::NetSetRecvTimeout(s, static_cast<uint32_t>(left));
         if (err != 0) return held > 0 ? held : -err;
-        int32_t n = platform::NetRecvOnce(s, buf + held, kTerminalAnswerMax - held);
+        // Once the length is known, nothing past the answer is taken.
+        const int32_t room = (whole > 0 ? whole : kTerminalAnswerMax) - held;
+        int32_t n = platform::NetRecvOnce(s, buf + held, room);
         if (n < 0) return held > 0 ? held : SocketLastError();
         if (n == 0) return held;  // closed
         held += n;
-        int32_t whole = WholeLength(buf, held, peer);
+        whole = WholeLength(buf, held, peer);
         if (whole < 0 || held >= kTerminalAnswerMax || (whole > 0 && held >= whole)) return held;
     }
 }
