@@ -35,7 +35,7 @@ bool ParseFault(const std::string& name, Fault* out) {
 
 std::string OrderOf(const std::string& request) {
     const bool card = IsCardTelegram(request);
-    const size_t marker = card ? 167 : 81, from = marker + 1, width = card ? 15 : 16;
+    const size_t marker = card ? 167 : 81, from = card ? 168 : 98, width = card ? 15 : 16;
     if (request.size() <= from || request[marker] != 'V') return "";
     std::string order;
     for (size_t i = from; i < request.size() && i < from + width && IsCodeChar(request[i]); ++i) order += request[i];

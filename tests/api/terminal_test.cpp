@@ -1,0 +1,176 @@
+// OXCATApproval and QMBApproval through the shared library against the
+// terminal simulator's script: answers, faults, the bound, and (Windows)
+// which window messages the wait dispatches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "env.h"
+#include "olvexcomm.h"
+#include "tcp_peer.h"
+#include "term_script.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+using namespace olvextest;
+
+namespace {
+// A field telegram: the four digits count the bytes after them.
+std::string FieldTelegram(size_t length, std::initializer_list<std::pair<size_t, std::string>> puts = {}) {
+    std::string t(length, ' ');
+    for (size_t i = 5; i < length; ++i) t[i] = static_cast<char>('A' + (i * 11) % 26);
+    char p[8];
+    std::snprintf(p, sizeof p, "%04d", static_cast<int>(length - 4));
+    t.replace(0, 4, p);
+    t[4] = '\x02';
+    for (const auto& kv : puts) t.replace(kv.first, kv.second.size(), kv.second);
+    return t;
+}
+
+termsim::Options Quiet(termsim::Fault fault = termsim::Fault::kNone) {
+    termsim::Options o;
+    o.quiet = true;
+    o.fault = fault;
+    return o;
+}
+
+int32_t Approve(uint16_t port, const std::string& request, std::vector<char>* answer) {
+    answer->assign(OLVEX_TELEGRAM_MAX, '\0');
+    return OXCATApproval(answer->data(), "127.0.0.1", port, request.data(), static_cast<int32_t>(request.size()), 0);
+}
+
+struct Bound {
+    explicit Bound(const char* ms) { SetEnv("OLVEXCOMM_TERMINAL_WAIT_MS", ms); }
+    ~Bound() { SetEnv("OLVEXCOMM_TERMINAL_WAIT_MS", nullptr); }
+};
+}  // namespace
+
+TEST(OXCATApproval, TheTerminalsAnswerAndItsFaults) {
+    const std::string request = FieldTelegram(456);
+    termsim::Options split = Quiet(termsim::Fault::kSplit);
+    split.splitBytes = 150;
+    split.rest = std::string(300, 'R');
+    struct Case {
+        const char* name;
+        termsim::Options options;
+        bool answers;
+    } cases[] = {
+        {"whole answer", Quiet(), true},
+        {"answer split over four segments", split, true},
+        {"closed without answer", Quiet(termsim::Fault::kClose), false},
+    };
+    for (const Case& c : cases) {
+        TcpPeer peer(termsim::MakeScript(c.options));
+        std::vector<char> answer;
+        int32_t r = Approve(peer.port(), request, &answer);
+        const std::string want = c.answers ? termsim::FieldAnswer(request, c.options) : "";
+        EXPECT_EQ(r, static_cast<int32_t>(want.size())) << c.name;
+        EXPECT_EQ(std::string(answer.data(), want.size()), want) << c.name;
+        EXPECT_EQ(answer[want.size()], '\0') << c.name;
+        ASSERT_TRUE(peer.WaitFor(1)) << c.name;
+        EXPECT_EQ(peer.Received()[0], request) << c.name;
+    }
+}
+
+TEST(OXCATApproval, RefusedAndSilentTerminalsGiveNegativeResults) {
+    std::vector<char> answer;
+    const std::string request = FieldTelegram(456);
+    EXPECT_EQ(Approve(UnusedPort(), request, &answer), OLVEX_E_CONNECTION_REFUSED);
+
+    Bound bound("700");
+    TcpPeer peer(termsim::MakeScript(Quiet(termsim::Fault::kSilent)));
+    EXPECT_EQ(Approve(peer.port(), request, &answer), OLVEX_E_SOCKET_TIMEOUT);
+    ASSERT_TRUE(peer.WaitFor(1));
+    EXPECT_EQ(peer.Received()[0], request);
+}
+
+TEST(OXCATApproval, MissingArgumentsAreRefused) {
+    char answer[OLVEX_TELEGRAM_MAX];
+    const char* req = "0001X";
+    EXPECT_EQ(OXCATApproval(nullptr, "127.0.0.1", 1, req, 5, 0), OLVEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(OXCATApproval(answer, nullptr, 1, req, 5, 0), OLVEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(OXCATApproval(answer, "127.0.0.1", 1, nullptr, 5, 0), OLVEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(OXCATApproval(answer, "127.0.0.1", 1, req, 0, 0), OLVEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(QMBApproval(answer, "127.0.0.1", 70000, req, 5, 0), OLVEX_E_INVALID_PARAMETER);
+}
+
+// The customer host's four digits count themselves.
+TEST(QMBApproval, ASplitAnswerIsDeliveredWhole) {
+    const std::string answer = "0600" + std::string(596, 'q');
+    TcpPeer peer([&](PeerConn& c, int) {
+        c.Recv(600, 5000);
+        c.Send(answer.substr(0, 3));
+        SleepMs(80);
+        c.Send(answer.substr(3, 400));
+        SleepMs(80);
+        c.Send(answer.substr(403) + "0004");  // the next bytes are not the answer's
+        c.RecvUntilClosed(5000);
+    });
+    std::string request(600, 'r');
+    request[583] = 'K';
+    std::vector<char> out(OLVEX_TELEGRAM_MAX, '\0');
+    EXPECT_EQ(QMBApproval(out.data(), "127.0.0.1", peer.port(), request.data(), 600, 0), 600);
+    EXPECT_EQ(std::string(out.data(), 600), answer);
+}
+
+#if defined(_WIN32)
+namespace {
+std::vector<UINT> gSeen;
+
+LRESULT CALLBACK Record(HWND, UINT m, WPARAM, LPARAM) {
+    gSeen.push_back(m);
+    return 0;
+}
+
+bool Discarded(UINT m) {
+    return (m >= 0xA0 && m <= 0xAD) || m == 0xFF || (m >= 0x100 && m <= 0x109) || (m >= 0x200 && m <= 0x20E);
+}
+
+// Posts input and other messages to a window of this thread, then runs one
+// exchange: the messages the window procedure saw.
+std::vector<UINT> SeenDuring(const std::string& request) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Record;
+    wc.lpszClassName = "OlvexPumpWindow";
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    ::RegisterClassA(&wc);
+    HWND w = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    EXPECT_NE(w, nullptr);
+    gSeen.clear();
+    const UINT posted[] = {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN,
+                           0x00FF /* WM_INPUT */, WM_KEYUP, WM_USER + 7};
+    for (UINT m : posted) ::PostMessageA(w, m, m == WM_KEYDOWN || m == WM_KEYUP ? 'A' : 0, 0);
+    termsim::Options o = Quiet();
+    o.delayMs = 200;
+    TcpPeer peer(termsim::MakeScript(o));
+    std::vector<char> answer;
+    EXPECT_EQ(Approve(peer.port(), request, &answer), 458);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }  // nothing of this test left for the next
+    ::DestroyWindow(w);
+    return gSeen;
+}
+
+bool Saw(const std::vector<UINT>& seen, UINT m) { return std::find(seen.begin(), seen.end(), m) != seen.end(); }
+}  // namespace
+
+TEST(OXCATApprovalPump, KeyAndMouseInputIsDiscardedWhileOthersAreDispatched) {
+    std::vector<UINT> seen = SeenDuring(FieldTelegram(400, {{81, "X"}}));
+    for (UINT m : {WM_TIMER, WM_PAINT, WM_USER + 7}) EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
+    for (UINT m : seen) EXPECT_FALSE(Discarded(m)) << std::hex << m;
+}
+
+TEST(OXCATApprovalPump, EveryMessageIsDispatchedForKAt81) {
+    std::vector<UINT> seen = SeenDuring(FieldTelegram(456, {{81, "K"}}));
+    for (UINT m : {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN, 0x00FFu,
+                   WM_KEYUP, WM_USER + 7})
+        EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
+    EXPECT_TRUE(Saw(seen, WM_CHAR));  // translated from the key press
+}
+#endif
