@@ -121,8 +121,12 @@ TEST(QMBApproval, ASplitAnswerIsDeliveredWhole) {
 #if defined(_WIN32)
 namespace {
 std::vector<UINT> gSeen;
+bool gRecording = false;
 
-LRESULT CALLBACK Record(HWND, UINT m, WPARAM, LPARAM) {
+// Records while the exchange runs, without the default handling (a
+// non-client click would start a move loop).
+LRESULT CALLBACK Record(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (!gRecording) return ::DefWindowProcA(w, m, wp, lp);
     gSeen.push_back(m);
     return 0;
 }
@@ -142,6 +146,7 @@ std::vector<UINT> SeenDuring(const std::string& request) {
     HWND w = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     EXPECT_NE(w, nullptr);
     gSeen.clear();
+    gRecording = true;
     const UINT posted[] = {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN,
                            0x00FF /* WM_INPUT */, WM_KEYUP, WM_USER + 7};
     for (UINT m : posted) ::PostMessageA(w, m, m == WM_KEYDOWN || m == WM_KEYUP ? 'A' : 0, 0);
@@ -153,22 +158,25 @@ std::vector<UINT> SeenDuring(const std::string& request) {
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }  // nothing of this test left for the next
+    gRecording = false;
     ::DestroyWindow(w);
     return gSeen;
 }
 
-bool Saw(const std::vector<UINT>& seen, UINT m) { return std::find(seen.begin(), seen.end(), m) != seen.end(); }
+bool Saw(const std::vector<UINT>& seen, int m) {
+    return std::find(seen.begin(), seen.end(), static_cast<UINT>(m)) != seen.end();
+}
 }  // namespace
 
 TEST(OXCATApprovalPump, KeyAndMouseInputIsDiscardedWhileOthersAreDispatched) {
     std::vector<UINT> seen = SeenDuring(FieldTelegram(400, {{81, "X"}}));
-    for (UINT m : {WM_TIMER, WM_PAINT, WM_USER + 7}) EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
+    for (int m : {WM_TIMER, WM_PAINT, WM_USER + 7}) EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
     for (UINT m : seen) EXPECT_FALSE(Discarded(m)) << std::hex << m;
 }
 
 TEST(OXCATApprovalPump, EveryMessageIsDispatchedForKAt81) {
     std::vector<UINT> seen = SeenDuring(FieldTelegram(456, {{81, "K"}}));
-    for (UINT m : {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN, 0x00FFu,
+    for (int m : {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN, 0x00FF,
                    WM_KEYUP, WM_USER + 7})
         EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
     EXPECT_TRUE(Saw(seen, WM_CHAR));  // translated from the key press
