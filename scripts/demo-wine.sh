@@ -12,7 +12,7 @@ ensure_packages cmake ninja-build googletest openssl "${WINDOWS_PACKAGES[@]}"
 framing=${1:-encrypted}
 
 cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build/win32 -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
+cmake --build build/win32 -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvex_termsim olvexdemo >/dev/null
 cp build/win32/olvexcomm.dll build/win32/tools/demo/
 tools=$root/build/win32/tools
 
@@ -29,5 +29,8 @@ echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-hos
 wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC >/dev/null 2>&1 &
 echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
+wine "$tools/termsim/olvex_termsim.exe" --port 0 --count 1 --quiet >"$work/terminal" 2>&1 &
+export OLVEXDEMO_TERMINAL_PORT=$(demo_host_port "$work/terminal")
+echo "CAT terminal simulator on 127.0.0.1:$OLVEXDEMO_TERMINAL_PORT (OLVEXDEMO_TERMINAL_PORT)"
 sleep 1
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")

@@ -76,6 +76,8 @@ int32_t RunMultiVanApproval(uint8_t* answer, const char* list, const char* host,
     uint8_t work[kTerminalAnswerMax];
     std::memcpy(work, request, static_cast<size_t>(length));
     work[at.marker] = 'V';
+    // A failed exchange must not leave an earlier answer to be counted again.
+    std::memset(answer, 0, kTerminalAnswerMax);
     std::memcpy(work + at.order, order, static_cast<size_t>(orderLength));
     const int32_t result = RunTerminalApproval(TerminalPeer::kCat, answer, host, static_cast<uint16_t>(port),
                                                work, length, 0);

@@ -10,7 +10,7 @@ using ThreadFn = void (*)(uint32_t arg);
 // error number when the thread cannot be started.
 int32_t StartDetachedThread(ThreadFn fn, uint32_t arg);
 
-// A thread the starter waits for (CreateThread / pthread_create, default
+// A thread the starter waits for (the C runtime's thread start, default
 // stack).  0 and *out written, or the positive error number.
 using ThreadHandle = uintptr_t;
 using ThreadBody = void (*)(void* arg);

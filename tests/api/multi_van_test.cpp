@@ -286,3 +286,24 @@ TEST(VanSettings, ThePlainFormsUseTheCurrentFolder) {
     EXPECT_EQ(IniValue(ini, "AAA", "count"), "1");
     RemoveTree(ini);
 }
+
+// A caller that reuses its answer buffer: a failed exchange counts nothing,
+// even with an approved answer of an earlier transaction in the buffer.
+TEST(MultiVan, AFailedExchangeCountsNothing) {
+    const std::string folder = TwoNetworks("failed"), ini = Join(folder, "config.ini");
+    TcpPeer peer(termsim::MakeScript(Quiet()));
+    const std::string req = Request();
+    std::vector<char> answer(OLVEX_TELEGRAM_MAX, '\0');
+    char chosen[3];
+    ASSERT_EQ(OXCATApprovalMultiVanWithPath(answer.data(), "AAABBB", "127.0.0.1", peer.port(), req.data(), 456,
+                                            chosen, folder.c_str()),
+              458);
+    std::memcpy(&answer[360], "BBB     ", 8);  // as the terminal sent it
+    EXPECT_EQ(IniValue(ini, "BBB", "count"), "1");
+    EXPECT_EQ(OXCATApprovalMultiVanWithPath(answer.data(), "AAABBB", "127.0.0.1", UnusedPort(), req.data(), 456,
+                                            chosen, folder.c_str()),
+              OLVEX_E_CONNECTION_REFUSED);
+    EXPECT_EQ(IniValue(ini, "BBB", "count"), "1");
+    EXPECT_EQ(IniValue(ini, "AAA", "count"), "0");
+    EXPECT_EQ(std::string(chosen, 3), std::string(3, '\0'));
+}

@@ -28,6 +28,7 @@
 
 #include "olvexcomm.h"
 #include "telegrams.h"
+#include "terminal_step.h"
 
 namespace {
 const char kHost[] = "127.0.0.1";
@@ -187,5 +188,5 @@ int main(int argc, char** argv) {
     Result("ReaderCardData(\"IC\")", r);
     if (r <= 0) return 1;
     std::printf("  %s\n", demo::DescribeCardBlock(std::string(out, static_cast<size_t>(r))).c_str());
-    return 0;
+    return demo::TerminalStep(6) ? 0 : 1;
 }

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tcp_peer.h"
+#include "serve_loopback.h"
 #include "term_script.h"
 
 namespace {
@@ -54,21 +54,6 @@ int main(int argc, char** argv) {
         else return Usage();
     }
     if (port < 0 || port > 65535) return Usage();
-    if (o.fault == termsim::Fault::kRefuse) {
-        std::printf("refusing: not listening on port %ld\n", port);
-        std::fflush(stdout);
-        for (;;) olvextest::SleepMs(1000);
-    }
-    olvextest::TcpPeer peer(termsim::MakeScript(o), static_cast<uint16_t>(port));
-    if (!peer.listening()) {
-        std::fprintf(stderr, "olvex_termsim: cannot listen on 127.0.0.1:%ld\n", port);
-        return 1;
-    }
-    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(peer.port()));
-    std::fflush(stdout);
-    if (count > 0) {
-        peer.WaitFor(count, 24 * 3600 * 1000);
-        return 0;
-    }
-    for (;;) olvextest::SleepMs(1000);
+    return hostsim::ServeLoopback("olvex_termsim", termsim::MakeScript(o), port, count,
+                                  o.fault == termsim::Fault::kRefuse);
 }
