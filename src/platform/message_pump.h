@@ -14,8 +14,8 @@ using MessageFilter = bool (*)(uint32_t message);
 // PM_REMOVE); drop(message) true discards it, else TranslateMessage and
 // DispatchMessageA.  When the queue is empty, returns once done reads 1
 // (acquire), else sleeps 10 ms and repeats.  drop null: nothing discarded.
-// POSIX: a thread has no message queue of its own to pump, so it only
-// waits (10 ms steps) until done reads 1.
+// POSIX: a thread has no message queue of its own to pump: this returns at
+// once and the caller waits for the worker by joining it.
 void PumpMessagesUntil(const std::atomic<int32_t>& done, MessageFilter drop);
 
 }  // namespace ox::platform

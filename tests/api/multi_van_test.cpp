@@ -15,6 +15,15 @@
 using namespace olvextest;
 
 namespace {
+// The log tests expect the default log folder to be theirs: these tests
+// (which may run before them) write no log.
+struct NoLogging {
+    NoLogging() { Logging(0); }
+    ~NoLogging() { Logging(1); }
+};
+}  // namespace
+
+namespace {
 bool SameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -95,6 +104,7 @@ std::string TwoNetworks(const std::string& name) {
 }  // namespace
 
 TEST(MultiVan, TheRotationOverAWholeCycle) {
+    NoLogging quiet;
     const std::string folder = TwoNetworks("cycle"), ini = Join(folder, "config.ini");
     TcpPeer peer(termsim::MakeScript(Quiet()));
     const std::string request = Request();
@@ -124,6 +134,7 @@ TEST(MultiVan, TheRotationOverAWholeCycle) {
 // An approval that left the first network pins the one that served for
 // "apprcount" transactions, the one that switched it on included.
 TEST(MultiVan, TheErrorModeAfterATerminalLeftItsFirstChoice) {
+    NoLogging quiet;
     const std::string folder = TwoNetworks("err"), ini = Join(folder, "config.ini");
     ASSERT_EQ(SetErrVanCountWithPath(3, folder.c_str()), 1);
     termsim::Options leave = Quiet();
@@ -156,6 +167,7 @@ TEST(MultiVan, TheErrorModeAfterATerminalLeftItsFirstChoice) {
 // The card telegram's layout: marker at 167, order from 168, the network
 // field at 242; a single network is used as it is.
 TEST(MultiVan, CardTelegramsAndASingleNetwork) {
+    NoLogging quiet;
     const std::string folder = TwoNetworks("card"), ini = Join(folder, "config.ini");
     TcpPeer peer(termsim::MakeScript(Quiet()));
     Transaction t = Transact(peer, "AAABBB", folder, Request("CI"));
@@ -182,6 +194,7 @@ TEST(MultiVan, CardTelegramsAndASingleNetwork) {
 }
 
 TEST(MultiVan, ConfigurationErrorsComeBeforeAnyTransaction) {
+    NoLogging quiet;
     const std::string folder = TwoNetworks("errors"), ini = Join(folder, "config.ini");
     TcpPeer peer(termsim::MakeScript(Quiet()));
     char answer[OLVEX_TELEGRAM_MAX], chosen[4];
@@ -219,6 +232,7 @@ TEST(MultiVan, ConfigurationErrorsComeBeforeAnyTransaction) {
 }
 
 TEST(VanSettings, EachExportWritesItsKeys) {
+    NoLogging quiet;
     const std::string folder = FreshFolder("settings"), ini = Join(folder, "config.ini");
     const char* f = folder.c_str();
     ASSERT_EQ(SettingVanInfoWithPath("KIC", "10.1.1.1", "9100", "2", "6", f), 1);
@@ -249,6 +263,7 @@ TEST(VanSettings, EachExportWritesItsKeys) {
 }
 
 TEST(VanSettings, FailuresAndMissingArguments) {
+    NoLogging quiet;
     const std::string missing = Join(ScratchFolder(), "no-such-folder");
     EXPECT_EQ(SettingVanInfoWithPath("KIC", "1", "2", "3", "4", missing.c_str()), -1);
     EXPECT_EQ(SetErrVanCountWithPath(3, missing.c_str()), -1);
@@ -263,6 +278,7 @@ TEST(VanSettings, FailuresAndMissingArguments) {
 
 // The plain exports use config.ini of the current folder.
 TEST(VanSettings, ThePlainFormsUseTheCurrentFolder) {
+    NoLogging quiet;
     const std::string ini = Join(ScratchFolder(), "config.ini");
     RemoveTree(ini);
     ASSERT_EQ(SettingVanInfo("AAA", "10.0.0.1", "9001", "0", "5"), 1);
@@ -290,6 +306,7 @@ TEST(VanSettings, ThePlainFormsUseTheCurrentFolder) {
 // A caller that reuses its answer buffer: a failed exchange counts nothing,
 // even with an approved answer of an earlier transaction in the buffer.
 TEST(MultiVan, AFailedExchangeCountsNothing) {
+    NoLogging quiet;
     const std::string folder = TwoNetworks("failed"), ini = Join(folder, "config.ini");
     TcpPeer peer(termsim::MakeScript(Quiet()));
     const std::string req = Request();

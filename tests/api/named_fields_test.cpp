@@ -13,6 +13,15 @@
 using namespace olvextest;
 
 namespace {
+// The log tests expect the default log folder to be theirs: these tests
+// (which may run before them) write no log.
+struct NoLogging {
+    NoLogging() { Logging(0); }
+    ~NoLogging() { Logging(1); }
+};
+}  // namespace
+
+namespace {
 struct KV {
     const char *key, *value;
 };
@@ -33,6 +42,7 @@ std::string Get(const char* key) {
 }  // namespace
 
 TEST(FieldMap, ATransactionFromFieldsToFields) {
+    NoLogging quiet;
     termsim::Options o;
     o.quiet = true;
     o.rest = "EXTRA-ANSWER-DATA";
@@ -71,6 +81,7 @@ TEST(FieldMap, ATransactionFromFieldsToFields) {
 }
 
 TEST(FieldMap, RefusalsAndFailures) {
+    NoLogging quiet;
     OXCATInitData();
     char out[16];
     EXPECT_EQ(OXCATGetData("R1", out), OLVEX_FIELDS_EMPTY);

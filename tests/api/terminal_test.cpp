@@ -20,6 +20,15 @@
 using namespace olvextest;
 
 namespace {
+// The log tests expect the default log folder to be theirs: these tests
+// (which may run before them) write no log.
+struct NoLogging {
+    NoLogging() { Logging(0); }
+    ~NoLogging() { Logging(1); }
+};
+}  // namespace
+
+namespace {
 // A field telegram: the four digits count the bytes after them.
 std::string FieldTelegram(size_t length, std::initializer_list<std::pair<size_t, std::string>> puts = {}) {
     std::string t(length, ' ');
@@ -51,6 +60,7 @@ struct Bound {
 }  // namespace
 
 TEST(OXCATApproval, TheTerminalsAnswerAndItsFaults) {
+    NoLogging quiet;
     const std::string request = FieldTelegram(456);
     termsim::Options split = Quiet(termsim::Fault::kSplit);
     split.splitBytes = 150;
@@ -78,6 +88,7 @@ TEST(OXCATApproval, TheTerminalsAnswerAndItsFaults) {
 }
 
 TEST(OXCATApproval, RefusedAndSilentTerminalsGiveNegativeResults) {
+    NoLogging quiet;
     std::vector<char> answer;
     const std::string request = FieldTelegram(456);
     EXPECT_EQ(Approve(UnusedPort(), request, &answer), OLVEX_E_CONNECTION_REFUSED);
@@ -90,6 +101,7 @@ TEST(OXCATApproval, RefusedAndSilentTerminalsGiveNegativeResults) {
 }
 
 TEST(OXCATApproval, MissingArgumentsAreRefused) {
+    NoLogging quiet;
     char answer[OLVEX_TELEGRAM_MAX];
     const char* req = "0001X";
     EXPECT_EQ(OXCATApproval(nullptr, "127.0.0.1", 1, req, 5, 0), OLVEX_E_INVALID_PARAMETER);
@@ -101,6 +113,7 @@ TEST(OXCATApproval, MissingArgumentsAreRefused) {
 
 // The customer host's four digits count themselves.
 TEST(QMBApproval, ASplitAnswerIsDeliveredWhole) {
+    NoLogging quiet;
     const std::string answer = "0600" + std::string(596, 'q');
     TcpPeer peer([&](PeerConn& c, int) {
         c.Recv(600, 5000);
@@ -169,12 +182,14 @@ bool Saw(const std::vector<UINT>& seen, int m) {
 }  // namespace
 
 TEST(OXCATApprovalPump, KeyAndMouseInputIsDiscardedWhileOthersAreDispatched) {
+    NoLogging quiet;
     std::vector<UINT> seen = SeenDuring(FieldTelegram(400, {{81, "X"}}));
     for (int m : {WM_TIMER, WM_PAINT, WM_USER + 7}) EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
     for (UINT m : seen) EXPECT_FALSE(Discarded(m)) << std::hex << m;
 }
 
 TEST(OXCATApprovalPump, EveryMessageIsDispatchedForKAt81) {
+    NoLogging quiet;
     std::vector<UINT> seen = SeenDuring(FieldTelegram(456, {{81, "K"}}));
     for (int m : {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN, 0x00FF,
                    WM_KEYUP, WM_USER + 7})
