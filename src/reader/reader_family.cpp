@@ -36,10 +36,12 @@ int ReaderSlotOf(uint8_t code) {
 }
 
 bool ReaderSecretSlot(int slot) {
-    // Initialization, status, integrity, card status, lock, card kind and
-    // DCC replies carry no card data; everything else may.
+    // Initialization, status, integrity, card status, lock and DCC replies
+    // carry no card data; everything else may.  The card-kind reply to the
+    // prefix form holds the card number's leading digits, as many as the
+    // reader sends (issuer prefixes run to eight digits): secret too.
     switch (slot) {
-        case 1: case 2: case 3: case 4: case 9: case 10: case 15: return false;
+        case 1: case 2: case 3: case 4: case 9: case 15: return false;
         default: return true;
     }
 }
@@ -61,6 +63,17 @@ void CashIcRearrange(const uint8_t* src, uint8_t* dst) {
     }
 }
 
+size_t CashIcLayout(const uint8_t* bare, const char* prefix, size_t prefixLen, uint8_t* dst) {
+    std::memcpy(dst, prefix, prefixLen);
+    CashIcRearrange(bare, dst + prefixLen);
+    return prefixLen + kCashIcLayoutSize;
+}
+
+size_t ReplyPrefix(const uint8_t* reply, size_t n, char prefix[16]) {
+    size_t k = PortNamePrefix(gReader, prefix);
+    return k <= n && std::memcmp(reply, prefix, k) == 0 ? k : 0;
+}
+
 namespace {
 constexpr uint8_t kCashIcReply = 0xD9;
 constexpr uint8_t kIcReply = 0xD2;
@@ -72,12 +85,14 @@ int TwoDigitValue(const uint8_t* p) {
 }
 
 void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, uint8_t* slot,
-               size_t*) {
+               size_t* length) {
     if (code == kCashIcReply) {
-        // The slot is rebuilt from the bare data; the posted length stays
-        // the received one.
+        // The slot is rebuilt from the bare data behind the prefix it holds;
+        // the posted length stays the received one.
+        char prefix[16];
+        size_t prefixLen = ReplyPrefix(slot, *length, prefix);
         Wipe3(slot, kReplySlotSize);
-        CashIcRearrange(data, slot);
+        CashIcLayout(data, prefix, prefixLen, slot);
     }
     if (code == kIcReply && n == 2) {
         int v = TwoDigitValue(data);
