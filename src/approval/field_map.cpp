@@ -96,12 +96,23 @@ void WipeText(std::string& s) {
     if (!s.empty()) Wipe3(&s[0], s.size());
 }
 
-// A standard decimal parse of the text, 64-bit on both platforms so that a
-// twelve-digit amount never wraps or saturates at 32 bits.
+// A standard decimal parse of the text (leading white space, a sign, the
+// digits up to the first other character), 64-bit on both platforms so that
+// a twelve-digit amount never wraps or saturates at 32 bits; saturates at
+// the 64-bit bounds as the C library does.
 int64_t DecimalValue(const std::string* v) {
     if (v == nullptr) return 0;
-    long long n = std::strtoll(v->c_str(), nullptr, 10);
-    return static_cast<int64_t>(n);
+    const char* p = v->c_str();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t n = 0;
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const uint64_t d = static_cast<uint64_t>(*p - '0');
+        n = n > (limit - d) / 10 ? limit : n * 10 + d;
+    }
+    return negative ? static_cast<int64_t>(0 - n) : static_cast<int64_t>(n);
 }
 
 void PutField(uint8_t* out, const RequestField& f) {
