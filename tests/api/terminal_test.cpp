@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,9 +27,7 @@ struct NoLogging {
     NoLogging() { Logging(0); }
     ~NoLogging() { Logging(1); }
 };
-}  // namespace
 
-namespace {
 // A field telegram: the four digits count the bytes after them.
 std::string FieldTelegram(size_t length, std::initializer_list<std::pair<size_t, std::string>> puts = {}) {
     std::string t(length, ' ');
@@ -135,12 +134,15 @@ TEST(QMBApproval, ASplitAnswerIsDeliveredWhole) {
 namespace {
 std::vector<UINT> gSeen;
 bool gRecording = false;
+std::atomic<bool> gSentinelSeen{false};
+const UINT kSentinel = WM_USER + 9;
 
 // Records while the exchange runs, without the default handling (a
 // non-client click would start a move loop).
 LRESULT CALLBACK Record(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (!gRecording) return ::DefWindowProcA(w, m, wp, lp);
     gSeen.push_back(m);
+    if (m == kSentinel) gSentinelSeen = true;
     return 0;
 }
 
@@ -148,9 +150,20 @@ bool Discarded(UINT m) {
     return (m >= 0xA0 && m <= 0xAD) || m == 0xFF || (m >= 0x100 && m <= 0x109) || (m >= 0x200 && m <= 0x20E);
 }
 
-// Posts input and other messages to a window of this thread, then runs one
-// exchange: the messages the window procedure saw.
-std::vector<UINT> SeenDuring(const std::string& request) {
+const UINT kPosted[] = {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN,
+                        0x00FF /* WM_INPUT */, WM_KEYUP, WM_USER + 7};
+
+void PostAll(HWND w) {
+    for (UINT m : kPosted) ::PostMessageA(w, m, m == WM_KEYDOWN || m == WM_KEYUP ? 'A' : 0, 0);
+}
+
+// Runs one exchange with a window of this thread that gets input and other
+// messages: posted before the call (taken in the wait's first pass), or
+// posted by the terminal while the wait runs, followed by a sentinel that
+// the terminal awaits before it answers (posted messages keep their order,
+// so everything before the sentinel has been taken by then).  The messages
+// the window procedure saw.
+std::vector<UINT> SeenDuring(const std::string& request, bool postedDuringTheWait) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = Record;
     wc.lpszClassName = "OlvexPumpWindow";
@@ -159,13 +172,20 @@ std::vector<UINT> SeenDuring(const std::string& request) {
     HWND w = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     EXPECT_NE(w, nullptr);
     gSeen.clear();
+    gSentinelSeen = false;
     gRecording = true;
-    const UINT posted[] = {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN,
-                           0x00FF /* WM_INPUT */, WM_KEYUP, WM_USER + 7};
-    for (UINT m : posted) ::PostMessageA(w, m, m == WM_KEYDOWN || m == WM_KEYUP ? 'A' : 0, 0);
-    termsim::Options o = Quiet();
-    o.delayMs = 200;
-    TcpPeer peer(termsim::MakeScript(o));
+    if (!postedDuringTheWait) PostAll(w);
+    const termsim::Options o = Quiet();
+    TcpPeer peer([&](PeerConn& c, int) {
+        const std::string got = c.Recv(request.size(), 5000);
+        if (postedDuringTheWait) {
+            PostAll(w);
+            ::PostMessageA(w, kSentinel, 0, 0);
+            for (int i = 0; i < 1000 && !gSentinelSeen; ++i) SleepMs(10);
+        }
+        c.Send(termsim::FieldAnswer(got, o));
+        c.RecvUntilClosed(5000);
+    });
     std::vector<char> answer;
     EXPECT_EQ(Approve(peer.port(), request, &answer), 458);
     MSG msg;
@@ -173,6 +193,7 @@ std::vector<UINT> SeenDuring(const std::string& request) {
     }  // nothing of this test left for the next
     gRecording = false;
     ::DestroyWindow(w);
+    if (postedDuringTheWait) EXPECT_TRUE(gSentinelSeen);
     return gSeen;
 }
 
@@ -183,17 +204,19 @@ bool Saw(const std::vector<UINT>& seen, int m) {
 
 TEST(OXCATApprovalPump, KeyAndMouseInputIsDiscardedWhileOthersAreDispatched) {
     NoLogging quiet;
-    std::vector<UINT> seen = SeenDuring(FieldTelegram(400, {{81, "X"}}));
-    for (int m : {WM_TIMER, WM_PAINT, WM_USER + 7}) EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
-    for (UINT m : seen) EXPECT_FALSE(Discarded(m)) << std::hex << m;
+    for (bool during : {false, true}) {
+        std::vector<UINT> seen = SeenDuring(FieldTelegram(400, {{81, "X"}}), during);
+        for (int m : {WM_TIMER, WM_PAINT, WM_USER + 7}) EXPECT_TRUE(Saw(seen, m)) << std::hex << m << " " << during;
+        for (UINT m : seen) EXPECT_FALSE(Discarded(m)) << std::hex << m << " " << during;
+    }
 }
 
 TEST(OXCATApprovalPump, EveryMessageIsDispatchedForKAt81) {
     NoLogging quiet;
-    std::vector<UINT> seen = SeenDuring(FieldTelegram(456, {{81, "K"}}));
-    for (int m : {WM_KEYDOWN, WM_TIMER, WM_LBUTTONDOWN, WM_PAINT, WM_MOUSEMOVE, WM_NCLBUTTONDOWN, 0x00FF,
-                   WM_KEYUP, WM_USER + 7})
-        EXPECT_TRUE(Saw(seen, m)) << std::hex << m;
-    EXPECT_TRUE(Saw(seen, WM_CHAR));  // translated from the key press
+    for (bool during : {false, true}) {
+        std::vector<UINT> seen = SeenDuring(FieldTelegram(456, {{81, "K"}}), during);
+        for (UINT m : kPosted) EXPECT_TRUE(Saw(seen, static_cast<int>(m))) << std::hex << m << " " << during;
+        EXPECT_TRUE(Saw(seen, WM_CHAR)) << during;  // translated from the key press
+    }
 }
 #endif
