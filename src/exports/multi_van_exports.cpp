@@ -47,7 +47,9 @@ int32_t OLVEX_CALL SettingVanInfo(const char* code, const char* ip, const char* 
 
 int32_t OLVEX_CALL SettingVanInfoWithPath(const char* code, const char* ip, const char* port, const char* option,
                                           const char* rate, const char* folder) {
-    return Traced("SettingVanInfoWithPath", [&] { return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteVanInfo(code, ip, port, option, rate, folder); });
+    return Traced("SettingVanInfoWithPath", [&] {
+        return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteVanInfo(code, ip, port, option, rate, folder);
+    });
 }
 
 int32_t OLVEX_CALL SettingVanTermId(const char* code, const char* termId) {
@@ -55,7 +57,9 @@ int32_t OLVEX_CALL SettingVanTermId(const char* code, const char* termId) {
 }
 
 int32_t OLVEX_CALL SettingVanTermIdWithPath(const char* code, const char* termId, const char* folder) {
-    return Traced("SettingVanTermIdWithPath", [&] { return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteVanTermId(code, termId, folder); });
+    return Traced("SettingVanTermIdWithPath", [&] {
+        return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteVanTermId(code, termId, folder);
+    });
 }
 
 int32_t OLVEX_CALL InitErrVanInfo(void) {
@@ -63,7 +67,9 @@ int32_t OLVEX_CALL InitErrVanInfo(void) {
 }
 
 int32_t OLVEX_CALL InitErrVanInfoWithPath(const char* folder) {
-    return Traced("InitErrVanInfoWithPath", [&] { return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteErrVanInit(folder); });
+    return Traced("InitErrVanInfoWithPath", [&] {
+        return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteErrVanInit(folder);
+    });
 }
 
 int32_t OLVEX_CALL SetErrVanCount(int32_t count) {
@@ -71,7 +77,9 @@ int32_t OLVEX_CALL SetErrVanCount(int32_t count) {
 }
 
 int32_t OLVEX_CALL SetErrVanCountWithPath(int32_t count, const char* folder) {
-    return Traced("SetErrVanCountWithPath", [&] { return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteErrVanCount(count, folder); });
+    return Traced("SetErrVanCountWithPath", [&] {
+        return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteErrVanCount(count, folder);
+    });
 }
 
 int32_t OLVEX_CALL SetCardCheckCashIC(int32_t value) {
@@ -79,7 +87,9 @@ int32_t OLVEX_CALL SetCardCheckCashIC(int32_t value) {
 }
 
 int32_t OLVEX_CALL SetCardCheckCashICWithPath(int32_t value, const char* folder) {
-    return Traced("SetCardCheckCashICWithPath", [&] { return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteCreditSetting("cashic", value, folder); });
+    return Traced("SetCardCheckCashICWithPath", [&] {
+        return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteCreditSetting("cashic", value, folder);
+    });
 }
 
 int32_t OLVEX_CALL SetAutoCheckCup(int32_t value) {
@@ -87,7 +97,9 @@ int32_t OLVEX_CALL SetAutoCheckCup(int32_t value) {
 }
 
 int32_t OLVEX_CALL SetAutoCheckCupWithPath(int32_t value, const char* folder) {
-    return Traced("SetAutoCheckCupWithPath", [&] { return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteCreditSetting("cup", value, folder); });
+    return Traced("SetAutoCheckCupWithPath", [&] {
+        return folder == nullptr ? OLVEX_VAN_MISSING_ARGUMENT : WriteCreditSetting("cup", value, folder);
+    });
 }
 
 }  // extern "C"
