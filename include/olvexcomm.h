@@ -401,6 +401,17 @@ OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 
 /* ---- Key and one-time code generation ---------------------------------- */
 
+/* ---- Diagnostics ------------------------------------------------------- */
+/* How the library is set up on this machine, as text for a support desk:
+ * lines "name: value" ending in CR LF with the version, the key file's path
+ * and the names of its sections (never a key), the log level, the log
+ * folder of every module, and the serial ports the system lists.  Writes at
+ * most size - 1 bytes and a NUL into out (1024 bytes are usually enough,
+ * 4096 always are).  Returns the length of the whole text, which exceeds
+ * size - 1 when it was cut; -87 for a null out or a size below 1.  It
+ * writes no log line.  Ordinal 6001, outside the families' ranges. */
+OLVEX_API int32_t OLVEX_CALL OlvexDiagnostics(char *out, int32_t size);
+
 #if !defined(_WIN32)
 /* ---- POSIX message windows --------------------------------------------- */
 typedef struct OlvexMessage {
