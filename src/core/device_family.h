@@ -91,5 +91,7 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
 // slot length stored, the three-piece " OUT [" log line, then the message.
 // A secret reply (card data, keys) is logged as '*' of its length.
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret);
+// The same with a message of the family's own choosing.
+void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret);
 
 }  // namespace ox

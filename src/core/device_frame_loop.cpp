@@ -31,7 +31,11 @@ void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uin
     size_t prefixLen = slot != 0 ? PortNamePrefix(f, prefix) : 0;
     size_t length = PutReply(s, prefix, prefixLen, work, n);
     if (rules.afterFill != nullptr) rules.afterFill(f, code, work, n, s, &length);
-    PostSlot(f, slot, length, rules.secretSlot == nullptr || rules.secretSlot(slot));
+    const bool secret = rules.secretSlot == nullptr || rules.secretSlot(slot);
+    if (rules.messageOf != nullptr)
+        PostSlotAs(f, slot, rules.messageOf(f, slot), length, secret);
+    else
+        PostSlot(f, slot, length, secret);
     Wipe3(work, sizeof work);
 }
 

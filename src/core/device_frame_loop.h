@@ -22,6 +22,8 @@ struct DeviceFrameRules {
     // the frame's data alone (n bytes); *length the slot's length.
     void (*afterFill)(DeviceFamilyState& f, uint8_t code, const uint8_t* data, size_t n,
                       uint8_t* slot, size_t* length);
+    // The message of a slot's replies; null: the base plus the slot.
+    uint32_t (*messageOf)(const DeviceFamilyState& f, int slot);
 };
 
 // More than this many consecutive failed reads produce one base message.
