@@ -51,6 +51,11 @@ struct DeviceFamilyState {
     int32_t slotLength[kReplySlotCount] = {};
 };
 
+// The ...SerialPort and ...PortInfoRecv set-up: store the values for the
+// next open; 0, traced " IN"/" OUT[0]" under label.
+int32_t FamilySetPort(DeviceFamilyState& f, const char* label, int32_t port, int32_t baud);
+int32_t FamilySetPortInfo(DeviceFamilyState& f, const char* label, int16_t flag);
+
 // The asynchronous connection: set the running flag and window, open the
 // port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
 // returns untraced.

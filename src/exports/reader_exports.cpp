@@ -15,19 +15,10 @@ using namespace ox::reader;
 extern "C" {
 
 int32_t OLVEX_CALL ReaderSerialPort(int32_t port, int32_t baud) {
-    LogIn(gReaderLog, "ReaderSerialPort");
-    gReader.port = port;
-    gReader.baud = static_cast<uint32_t>(baud);
-    LogOut(gReaderLog, "ReaderSerialPort", 0);
-    return 0;
+    return FamilySetPort(gReader, "ReaderSerialPort", port, baud);
 }
 
-int32_t OLVEX_CALL ReaderPortInfoRecv(int16_t flag) {
-    LogIn(gReaderLog, "ReaderPortInfoRecv");
-    gReader.portInfo = flag;
-    LogOut(gReaderLog, "ReaderPortInfoRecv", 0);
-    return 0;
-}
+int32_t OLVEX_CALL ReaderPortInfoRecv(int16_t flag) { return FamilySetPortInfo(gReader, "ReaderPortInfoRecv", flag); }
 
 int32_t OLVEX_CALL ReaderAsyncOpen(OLVEX_WINDOW window) {
     return FamilyAsyncOpen(gReader, window, ReaderAsyncSerialRead, "ReaderAsyncOpen");
