@@ -302,6 +302,17 @@ OLVEX_API int32_t OLVEX_CALL NFCReaderKeyInCardData(char *out, const char *numbe
 OLVEX_API int32_t OLVEX_CALL NFCReaderCardStatus(char *out);
 
 /* ---- Serial port search ------------------------------------------------ */
+/* Walk the serial ports the system lists (Windows: the registry's
+ * HARDWARE\DEVICEMAP\SERIALCOMM; POSIX: every OLVEXCOMM_COM<n> variable,
+ * in port order), store each as the family's port with baud, and send the
+ * family's initialization (the two-digit year and "1", 3000 ms): the first
+ * port whose device answers with 48 data bytes (not counting the port-name
+ * prefix) is returned, else -200.  Ports that are absent, busy, silent or
+ * answer otherwise are passed over.  Afterwards the family's port is the
+ * one found, or the last one tried.  A port held by the family's own
+ * asynchronous connection cannot be searched (its open fails, -1247). */
+OLVEX_API int32_t OLVEX_CALL SearchReaderSerialPort(int32_t baud);
+OLVEX_API int32_t OLVEX_CALL NFCSearchReaderSerialPort(int32_t baud);
 
 /* ---- Reader key and PIN-block decryption ------------------------------- */
 

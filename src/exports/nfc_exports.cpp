@@ -1,12 +1,14 @@
 // NFC reader: set-up, the asynchronous connection, the commands (the card
 // reader's, on the NFC family) and the exported reply reader.
 #include "core/device_family.h"
+#include "core/port_search.h"
 #include "exports/arg_checks.h"
 #include "olvexcomm.h"
 #include "reader/nfc_family.h"
 #include "reader/reader_commands.h"
 #include "reader/reader_device.h"
 #include "reader/reader_family.h"
+#include "reader/reader_search.h"
 
 using namespace ox;
 using namespace ox::reader;
@@ -68,6 +70,10 @@ int32_t OLVEX_CALL NFCReaderAsyncCardStatus(void) { return CardStatus(gNfcReader
 int32_t OLVEX_CALL NFCReaderSerialRead(uint32_t timeout_ms, uint8_t* code, char* out) {
     if (AnyNull({code, out})) return OLVEX_E_INVALID_PARAMETER;
     return ReaderSerialRead(gNfcReader, timeout_ms, code, reinterpret_cast<uint8_t*>(out));
+}
+
+int32_t OLVEX_CALL NFCSearchReaderSerialPort(int32_t baud) {
+    return SearchSerialPort(gNfc, "NFCSearchReaderSerialPort", static_cast<uint32_t>(baud), false, ProbeNfcReader);
 }
 
 }  // extern "C"

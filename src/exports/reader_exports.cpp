@@ -1,10 +1,12 @@
 // Card reader: set-up, the asynchronous connection and the commands.
 #include "core/device_family.h"
+#include "core/port_search.h"
 #include "exports/arg_checks.h"
 #include "olvexcomm.h"
 #include "reader/reader_commands.h"
 #include "reader/reader_device.h"
 #include "reader/reader_family.h"
+#include "reader/reader_search.h"
 
 using namespace ox;
 using namespace ox::reader;
@@ -148,6 +150,10 @@ int32_t OLVEX_CALL ReaderAsyncDCCTransactionSetting(const char* currency, const 
 int32_t OLVEX_CALL ReaderAsyncNFCSerialNumber(const char* a) {
     OX_TEXTS(a);
     return NFCSerialNumber(gCardReader, a);
+}
+
+int32_t OLVEX_CALL SearchReaderSerialPort(int32_t baud) {
+    return SearchSerialPort(gReader, "SearchReaderSerialPort", static_cast<uint32_t>(baud), false, ProbeCardReader);
 }
 
 }  // extern "C"
