@@ -315,6 +315,42 @@ OLVEX_API int32_t OLVEX_CALL SearchReaderSerialPort(int32_t baud);
 OLVEX_API int32_t OLVEX_CALL NFCSearchReaderSerialPort(int32_t baud);
 
 /* ---- Reader key and PIN-block decryption ------------------------------- */
+/* The keys come from the key file's [reader] section (maskKey, and the
+ * reader's 1024-bit RSA private key); they are read on every call and
+ * never logged.  No call keeps anything between calls. */
+#define OLVEX_SEED_KEY_TEXT 32        /* characters of a seed key */
+#define OLVEX_READER_DATA_TEXT 64     /* characters of SEEDDecryptData's data */
+#define OLVEX_PWD_TEXT_MAX 512        /* characters of either DecryptPwdCardNo text */
+#define OLVEX_PWD_CLEAR_MAX 64        /* bytes DecryptPwdCardNo may write */
+#define OLVEX_KEY_NO_MASK (-4)        /* maskKey missing or malformed in the key file */
+
+/* A fresh session key masked for the reader: exactly 32 upper-case hex
+ * characters into out, NO terminator (pass 33 zeroed bytes to use it as
+ * text).  0; OLVEX_KEY_NO_MASK or -31 (random source failed), nothing
+ * written; -87 for a null out. */
+OLVEX_API int32_t OLVEX_CALL GetSeedKey(char *out);
+/* Decrypts the 32 bytes (64 hex characters; more are ignored) that the
+ * reader encrypted under the seed key's session key.  out receives exactly
+ * 32 bytes and NO terminator: the value, then zero bytes from its first
+ * space on (a POS program reading it as text must pass 33 zeroed bytes).
+ * Returns 32; -1 seed_key shorter than 32 characters (or null); -2 data
+ * shorter than 64 characters (or null); -3 the clear text has no space
+ * before a NUL, or starts with one (out then holds the 32 clear bytes);
+ * OLVEX_KEY_NO_MASK; -87 for a null out.  Hex digits are read pairwise
+ * until the first pair that is not hexadecimal; the rest count as zero. */
+OLVEX_API int32_t OLVEX_CALL SEEDDecryptData(const char *data, const char *seed_key, char *out);
+/* Decrypts a card number or PIN block.  key_block: hex text of one leading
+ * byte (not interpreted) and one 128-byte RSA block (PKCS #1 v1.5, type 2)
+ * for the reader key pair whose message begins with the 16-byte HIGHT key.
+ * data: hex text of one leading byte and at most 64 bytes of HIGHT-CBC
+ * ciphertext (zero IV, a pad count in the last clear byte).  out must hold
+ * OLVEX_PWD_CLEAR_MAX (64) bytes; it receives the clear bytes, NO
+ * terminator.  Returns their count; -200 a text empty or null; -201 the key
+ * block is longer than 512 characters, shorter than 258 (the leading byte
+ * and one block), does not decrypt, or the key file has no usable reader
+ * key; -202 data longer than 512 characters or than 64 ciphertext bytes,
+ * or it decrypts to nothing; -87 for a null out. */
+OLVEX_API int32_t OLVEX_CALL DecryptPwdCardNo(const char *data, const char *key_block, char *out);
 
 /* ---- Signature/PIN pad ------------------------------------------------- */
 
