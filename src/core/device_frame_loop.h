@@ -14,7 +14,8 @@ struct DeviceFrameRules {
     // The slot (message offset above the base) of a response code; 0 for
     // an unexpected code, delivered as data on the base message.
     int (*slotOf)(uint8_t code);
-    // Test the LRC of a frame that arrived with more bytes behind it.
+    // Test the LRC and the ETX of a frame that arrived with more bytes
+    // behind it.
     bool checkLeadingLrc;
     // Replies of this slot carry card data or keys: not logged in the clear.
     bool (*secretSlot)(int slot);

@@ -63,7 +63,7 @@ TEST_F(NfcReceive, FramingErrorsAreReportedOnTheNfcBase) {
     } cases[] = {
         {"bad LRC", badLrc, -5},
         {"no ETX", noEtx, -4},
-        {"no STX at all", Bytes{0x15, 0x16}, -1},
+        {"no STX at all", Bytes{0x15, 0x16, 0x17}, -1},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(pair.device->Write(k.bytes));
