@@ -71,5 +71,5 @@ export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"
 demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/olvex_hostsim"
 
-(cd "$work" && "$tools/demo/olvexdemo" 3 "$demo_plain_port" "$demo_card_port" "$framing")
+(cd "$work" && "$tools/demo/olvexdemo" search "$demo_plain_port" "$demo_card_port" "$framing")
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"
