@@ -65,7 +65,7 @@ sh tools/hostsim/make-host-keys.sh "$work/host.keys"
 export OLVEXCOMM_KEYS=$work/host.keys
 echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-host-keys.sh)"
 
-"$tools/devsim/olvexsim" reader --card-block IC >"$work/reader" 2>"$work/reader.err" &
+"$tools/devsim/olvexsim" reader --card-block IC --pin-block >"$work/reader" 2>"$work/reader.err" &
 for _ in $(seq 50); do [ -s "$work/reader" ] && break; sleep 0.1; done
 export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"

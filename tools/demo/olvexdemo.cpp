@@ -7,7 +7,8 @@
 // 0. without a port number ("search"), the reader's port is searched;
 // 1. card read: the reader opened with a window, an IC read, message 0x405
 //    with the reader's encrypted card block; a seed key handed to the
-//    reader and its data decrypted with SEEDDecryptData;
+//    reader and its data decrypted with SEEDDecryptData; a PIN block from
+//    a key-in read decrypted with DecryptPwdCardNo;
 // 2. plain approval: a stripe read (0x405 with the track), a kind-2
 //    telegram through Request in plain framing;
 // 3. card-block approval: the card block as hexadecimal text into a kind-6
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     std::string block;
     bool ok = AwaitReply(window, OLVEX_MSG_READER_CARD_DATA, &block);
     if (ok) std::printf("  %s\n", demo::DescribeCardBlock(block).c_str());
-    if (ok) ok = demo::SeedKeyRoad(window, Result, AwaitReply);
+    if (ok) ok = demo::SeedKeyRoad(window, Result, AwaitReply) && demo::PinBlockRoad(window, Result, AwaitReply);
     if (ok && plainHost > 0) ok = PlainApproval(window, plainHost);
     if (ok && cardHost > 0) ok = CardBlockApproval(window, cardHost, plainFraming, block);
 

@@ -12,6 +12,13 @@ int FindReaderPort(ShowResult show) {
     return port;
 }
 
+namespace {
+void ShowMasked(const char* what, std::string clear) {
+    for (size_t i = 6; i + 4 < clear.size(); ++i) clear[i] = '*';
+    std::printf("  %s: %s\n", what, clear.c_str());
+}
+}  // namespace
+
 bool SeedKeyRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await) {
     std::printf("1b. reader keys: a seed key for the reader, its data decrypted\n");
     char seedKey[OLVEX_SEED_KEY_TEXT + 1] = {};
@@ -29,10 +36,31 @@ bool SeedKeyRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await) {
     show("SEEDDecryptData", r);
     std::memset(seedKey, 0, sizeof seedKey);
     if (r != 32) return false;
-    std::string pan(clear);
+    ShowMasked("card number", clear);
     std::memset(clear, 0, sizeof clear);
-    for (size_t i = 6; i + 4 < pan.size(); ++i) pan[i] = '*';
-    std::printf("  card number: %s\n", pan.c_str());
+    return true;
+}
+
+bool PinBlockRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await) {
+    std::printf("1c. reader keys: a PIN block with its own key, decrypted\n");
+    int32_t r = ReaderAsyncKeyInCardData("", "", "", "20");
+    show("ReaderAsyncKeyInCardData", r);
+    std::string reply;
+    if (r != 0 || !await(window, OLVEX_MSG_READER_CARD_DATA, &reply)) return false;
+    const size_t fs = reply.find('\x1C');
+    if (fs == std::string::npos) {
+        std::printf("  the reply carries no PIN block (start the simulator with --pin-block)\n");
+        return false;
+    }
+    const std::string keyBlock = reply.substr(0, fs), data = reply.substr(fs + 1);
+    std::printf("  key block %zu and data %zu hexadecimal characters (encrypted, not shown)\n", keyBlock.size(),
+                data.size());
+    char clear[OLVEX_PWD_CLEAR_MAX + 1] = {};
+    r = DecryptPwdCardNo(data.c_str(), keyBlock.c_str(), clear);
+    show("DecryptPwdCardNo", r);
+    if (r <= 0) return false;
+    ShowMasked("card number", std::string(clear, static_cast<size_t>(r)));
+    std::memset(clear, 0, sizeof clear);
     return true;
 }
 

@@ -19,4 +19,8 @@ int FindReaderPort(ShowResult show);
 // number printed masked.
 bool SeedKeyRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await);
 
+// A key-in read whose reply carries a PIN block (key block, FS, data, as
+// hexadecimal texts) and DecryptPwdCardNo; the card number printed masked.
+bool PinBlockRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await);
+
 }  // namespace demo

@@ -12,4 +12,11 @@ namespace readersim {
 // seed key or the key file has no mask key.
 bool SeedEncryptedCardNumber(const std::string& seedKey, const std::string& track, std::string* hex);
 
+// The card number of the track as DecryptPwdCardNo takes it: *keyBlock the
+// hex text of a leading 00 and a fresh HIGHT key in one RSA block under
+// the public half of the key file's [reader] key; *data the hex text of a
+// leading 00 and the number, padded to whole blocks with a pad count,
+// HIGHT-CBC encrypted under that key.  False without a [reader] key.
+bool PinBlockOf(const std::string& track, std::string* keyBlock, std::string* data);
+
 }  // namespace readersim

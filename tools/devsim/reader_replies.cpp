@@ -47,7 +47,15 @@ std::vector<Reply> RepliesTo(uint8_t command, const std::string& data, const Set
         case 0x56: card(0x56, s.cardData); break;
         case 0x59: card(0x59, s.cardData); break;
         case 0x60: card(0x60, s.cardData); break;
-        case 0xE0: out.push_back({0xF0, s.cardData}); break;
+        case 0xE0: {
+            // With --pin-block: key block hex, FS, data hex.
+            std::string keyBlock, pin;
+            if (s.pinBlock && PinBlockOf(s.cardData, &keyBlock, &pin))
+                out.push_back({0xF0, keyBlock + "\x1C" + pin});
+            else
+                out.push_back({0xF0, s.cardData});
+            break;
+        }
         case 0xC9: out.push_back({0xD9, CashIcData(s.cardData)}); break;
         case 0xC3: out.push_back({0xD3, "00"}); break;
         case 0xC7: {
