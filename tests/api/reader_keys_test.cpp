@@ -3,6 +3,7 @@
 // HIGHT ciphertext from a fixture.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
