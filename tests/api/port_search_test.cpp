@@ -109,9 +109,18 @@ private:
 
 TEST_P(PortSearch, FindsTheDeviceAfterAnAbsentPortAndKeepsItsPort) {
     ListOnly({2, pair.port});
-    for (int16_t info : {0, 1}) {  // the port-name prefix does not count
+#if defined(_WIN32)
+    // The prefix lists the device ends of the pairs too, each silent for
+    // the 3 s of an initialization: one search, the prefix on.
+    const int16_t infos[] = {1};
+    const int commandWaitMs = 90000;
+#else
+    const int16_t infos[] = {0, 1};
+    const int commandWaitMs = 5000;
+#endif
+    for (int16_t info : infos) {  // the port-name prefix does not count
         ASSERT_EQ(family().portInfo(info), 0);
-        Responder r(*pair.device, {{50, MakeFrame(0xD0, std::string(48, '8'))}});
+        Responder r(*pair.device, {{50, MakeFrame(0xD0, std::string(48, '8'))}}, commandWaitMs);
         EXPECT_EQ(family().search(9600), pair.port) << family().name << " info " << info;
         r.Join();
         EXPECT_EQ(Hex(r.command), Hex(MakeFrame(0xC0, InitData()))) << family().name;

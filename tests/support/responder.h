@@ -18,9 +18,10 @@ struct Step {
 
 class Responder {
 public:
-    Responder(DeviceEnd& device, std::vector<Step> steps)
-        : thread_([this, &device, steps] {
-              command = device.ReadFrame(5000);
+    // commandWaitMs: how long the command may take to come.
+    Responder(DeviceEnd& device, std::vector<Step> steps, int commandWaitMs = 5000)
+        : thread_([this, &device, steps, commandWaitMs] {
+              command = device.ReadFrame(commandWaitMs);
               for (const Step& s : steps) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(s.delayMs));
                   device.Write(s.bytes);
