@@ -115,7 +115,9 @@ OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, ui
  * full).  A read that brings more bytes than the buffer has room for keeps
  * the rest for the next pass: nothing is lost.  Reply data that with the
  * port-name prefix would pass 4095 bytes is cut to 4095.  The reader log
- * shows replies that may carry card data or keys as '*' of their length.
+ * shows replies that may carry card data or keys as '*' of their length:
+ * every reply but initialization, status, integrity, card status, lock and
+ * DCC (card-kind replies may hold the card number's leading digits).
  *
  * Every text argument must be non-null, else -87 and nothing is sent.
  * Commands return 0 when the frame was written, -6 when the reader port is
@@ -493,12 +495,27 @@ OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
 /* The first adapter's MAC address whose first byte is not 0, as
  * "3C-4A-..." (at most 23 characters, no NUL: pass a zeroed buffer of 24).
  * 1 when the adapter list was read (the text may be empty); 0 when it
- * cannot be read or out is null (nothing written). */
+ * cannot be read or out is null (nothing written).  The lists differ by
+ * platform: on POSIX only interfaces that hold an IPv4 address are listed
+ * (loopback left out), while Windows lists every IPv4 adapter, also one
+ * without an address (a cable unplugged, no lease yet), so the two can give
+ * different addresses on the same machine. */
 OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 
 /* ---- Sign data and signature bitmaps ----------------------------------- */
 
 /* ---- Key and one-time code generation ---------------------------------- */
+
+/* ---- Diagnostics ------------------------------------------------------- */
+/* How the library is set up on this machine, as text for a support desk:
+ * lines "name: value" ending in CR LF with the version, the key file's path
+ * and the names of its sections (never a key), the log level, the log
+ * folder of every module, and the serial ports the system lists.  Writes at
+ * most size - 1 bytes and a NUL into out (1024 bytes are usually enough,
+ * 4096 always are).  Returns the length of the whole text, which exceeds
+ * size - 1 when it was cut; -87 for a null out or a size below 1.  It
+ * writes no log line.  Ordinal 6001, outside the families' ranges. */
+OLVEX_API int32_t OLVEX_CALL OlvexDiagnostics(char *out, int32_t size);
 
 #if !defined(_WIN32)
 /* ---- POSIX message windows --------------------------------------------- */

@@ -47,4 +47,17 @@ run_program() {  # run_program NAME command...
 [ -f "$work/smoke.exe" ] && step csharp-calls run_program csharp mono "$work/smoke.exe"
 [ -x "$work/smoke" ] && step pascal-calls run_program pascal "$work/smoke"
 
+# olvexdiag finds the reader on its port and says so.
+probe() {
+  local dir=$work/probe
+  mkdir -p "$dir"
+  "$build/tools/devsim/olvexsim" reader >"$dir/reader" 2>&1 &
+  local i
+  for i in $(seq 100); do [ -s "$dir/reader" ] && break; sleep 0.1; done
+  (cd "$dir" && OLVEXCOMM_COM3=$(head -1 "$dir/reader") "$build/tools/olvexdiag/olvexdiag" --probe reader 3) |
+    tee "$dir/out"
+  grep -q '^reader on COM3 at 115200 baud: result 48$' "$dir/out"
+}
+step olvexdiag-probe probe
+
 [ "$failed" -eq 0 ]

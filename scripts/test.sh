@@ -75,6 +75,8 @@ else
   failed=$((failed + 1)); broken+=("exports")
 fi
 
+one_check package bash -c 'scripts/check-package.sh "$(OLVEX_JOBS='"$jobs"' scripts/package.sh build/win32)"'
+
 echo "== Wine"
 . scripts/wine-env.sh
 wine_start
