@@ -134,7 +134,7 @@ TEST_P(PortSearch, FindsTheDeviceAfterAnAbsentPortAndKeepsItsPort) {
 
 TEST_P(PortSearch, NoDeviceGivesMinus200AndKeepsTheLastPortTried) {
 #if defined(_WIN32)
-    GTEST_SKIP() << "the Wine prefix lists fourteen ports; a search without a device waits on each";
+    GTEST_SKIP() << "the Wine prefix lists every pair's two ends; a search without a device waits 3 s on each";
 #else
     // A device answering with other than 48 bytes is no reader; its reply
     // may be as long as a frame carries.
