@@ -49,8 +49,9 @@ bool PinBlockRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await) {
     if (r != 0 || !await(window, OLVEX_MSG_READER_CARD_DATA, &reply)) return false;
     const size_t fs = reply.find('\x1C');
     if (fs == std::string::npos) {
+        // Not the payment's concern: shown, and the demo goes on.
         std::printf("  the reply carries no PIN block (start the simulator with --pin-block)\n");
-        return false;
+        return true;
     }
     const std::string keyBlock = reply.substr(0, fs), data = reply.substr(fs + 1);
     std::printf("  key block %zu and data %zu hexadecimal characters (encrypted, not shown)\n", keyBlock.size(),

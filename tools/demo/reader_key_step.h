@@ -21,6 +21,7 @@ bool SeedKeyRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await);
 
 // A key-in read whose reply carries a PIN block (key block, FS, data, as
 // hexadecimal texts) and DecryptPwdCardNo; the card number printed masked.
+// A reply without a PIN block is shown and passed over.
 bool PinBlockRoad(OLVEX_WINDOW window, ShowResult show, AwaitMessage await);
 
 }  // namespace demo
