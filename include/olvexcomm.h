@@ -262,10 +262,115 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKind(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindVTR(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
 /* ---- NFC reader -------------------------------------------------------- */
+/* The card reader's twin on a port of its own: the same frames, codes,
+ * results and buffer sizes as the Reader... exports of the same name, with
+ * its own port, state, log files ("olvexcomm.NFCreader", NFCReaderLogPath)
+ * and messages.  The card reader and the NFC reader may be open at once on
+ * two ports; each style excludes the other within the family (-1247).
+ *
+ * Messages of NFCReaderAsyncOpen's window.  Card data and second-generation
+ * replies come as the card reader's 0x405 and 0x406: tell them apart by
+ * the window or by the port-name prefix.  Every other code, 0xD8 (key-in
+ * card data) and 0x0D among them, comes on OLVEX_MSG_NFC_READER itself as
+ * data; trouble reports come there with lParam 0 (wParam 0 after more than
+ * 30 failed reads or for a damaged first frame of two read together, else
+ * -1 no STX, -4 no ETX, -5 bad LRC). */
+#define OLVEX_MSG_NFC_INIT (OLVEX_MSG_NFC_READER + 1)        /* 0xD0 */
+#define OLVEX_MSG_NFC_STATUS (OLVEX_MSG_NFC_READER + 2)      /* 0xD1 */
+#define OLVEX_MSG_NFC_INTEGRITY (OLVEX_MSG_NFC_READER + 3)   /* 0xD4 */
+#define OLVEX_MSG_NFC_CARD_STATUS (OLVEX_MSG_NFC_READER + 4) /* 0xD6 */
+#define OLVEX_MSG_NFC_CARD_DATA OLVEX_MSG_READER_CARD_DATA   /* 0xD2 D5 F0: 0x405 */
+#define OLVEX_MSG_NFC_2ND_GEN OLVEX_MSG_READER_2ND_GEN       /* 0xD3: 0x406 */
+
+OLVEX_API int32_t OLVEX_CALL NFCReaderSerialPort(int32_t port, int32_t baud);
+OLVEX_API int32_t OLVEX_CALL NFCReaderPortInfoRecv(int16_t flag);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncOpen(OLVEX_WINDOW window);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncClose(void);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncInitialization(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncStatus(const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncIntegrity(const char *a, const char *b);
+/* kind "MS" (0x2C), "IC" (0xC2), "FB" (0xC5, -13 unless b has 2 or 9
+ * characters; the nine-character form takes the code of the NFC reader's
+ * last two-byte 0xD2 reply), "KI" (0xC8); any other kind: 0, nothing sent. */
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncCardData(const char *kind, const char *a, const char *b, const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsync2ndGeneration(const char *a, const char *b, const char *c, const char *d,
+                                                         const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncKeyInCardData(const char *number, const char *b, const char *c,
+                                                         const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncCardStatus(void);
+
+/* Waits up to timeout_ms for one reply frame on the NFC port, which the
+ * caller holds open (an NFC synchronous call's or the asynchronous one's):
+ * its code in *code, its data (after the port-name prefix when on) in out,
+ * which must hold 4096 bytes.  Returns the data length; for bytes that are
+ * no valid frame, their count with *code and out untouched; -1460 after
+ * the time-out; -6 when the port is not open; -87 for a null code or out. */
+OLVEX_API int32_t OLVEX_CALL NFCReaderSerialRead(uint32_t timeout_ms, uint8_t *code, char *out);
+
+/* Synchronous style, as the Reader... calls of the same name: out holds
+ * 4096 bytes.  NFCReaderCardData takes 0xD2, 0xD5, 0xD8, 0x59 and 0x56
+ * replies (0xD6 skipped); NFCReaderCardStatus one 0xD6 reply, else -13. */
+OLVEX_API int32_t OLVEX_CALL NFCReaderInitialization(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL NFCReaderStatus(char *out, const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL NFCReaderIntegrity(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL NFCReaderCardData(char *out, const char *kind, const char *a, const char *b,
+                                               const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReader2ndGeneration(char *out, const char *a, const char *b, const char *c,
+                                                    const char *d, const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL NFCReaderKeyInCardData(char *out, const char *number, const char *b, const char *c,
+                                                    const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReaderCardStatus(char *out);
 
 /* ---- Serial port search ------------------------------------------------ */
+/* Walk the serial ports the system lists (Windows: the registry's
+ * HARDWARE\DEVICEMAP\SERIALCOMM; POSIX: every OLVEXCOMM_COM<n> variable,
+ * in port order), store each as the family's port with baud, and send the
+ * family's initialization (the two-digit year and "1", 3000 ms): the first
+ * port whose device answers with 48 data bytes (not counting the port-name
+ * prefix) is returned, else -200.  Ports that are absent, busy, silent or
+ * answer otherwise are passed over.  Afterwards the family's port is the
+ * one found, or the last one tried.  A port held by the family's own
+ * asynchronous connection cannot be searched (its open fails, -1247). */
+OLVEX_API int32_t OLVEX_CALL SearchReaderSerialPort(int32_t baud);
+OLVEX_API int32_t OLVEX_CALL NFCSearchReaderSerialPort(int32_t baud);
 
 /* ---- Reader key and PIN-block decryption ------------------------------- */
+/* The keys come from the key file's [reader] section (maskKey, and the
+ * reader's 1024-bit RSA private key); they are read on every call and
+ * never logged.  No call keeps anything between calls. */
+#define OLVEX_SEED_KEY_TEXT 32        /* characters of a seed key */
+#define OLVEX_READER_DATA_TEXT 64     /* characters of SEEDDecryptData's data */
+#define OLVEX_PWD_TEXT_MAX 512        /* characters of either DecryptPwdCardNo text */
+#define OLVEX_PWD_CLEAR_MAX 64        /* bytes DecryptPwdCardNo may write */
+#define OLVEX_KEY_NO_MASK (-4)        /* maskKey missing or malformed in the key file */
+
+/* A fresh session key masked for the reader: exactly 32 upper-case hex
+ * characters into out, NO terminator (pass 33 zeroed bytes to use it as
+ * text).  0; OLVEX_KEY_NO_MASK or -31 (random source failed), nothing
+ * written; -87 for a null out. */
+OLVEX_API int32_t OLVEX_CALL GetSeedKey(char *out);
+/* Decrypts the 32 bytes (64 hex characters; more are ignored) that the
+ * reader encrypted under the seed key's session key.  out receives exactly
+ * 32 bytes and NO terminator: the value, then zero bytes from its first
+ * space on (a POS program reading it as text must pass 33 zeroed bytes).
+ * Returns 32; -1 seed_key shorter than 32 characters (or null); -2 data
+ * shorter than 64 characters (or null); -3 the clear text has no space
+ * before a NUL, or starts with one (out then holds the 32 clear bytes);
+ * OLVEX_KEY_NO_MASK; -87 for a null out.  Hex digits are read pairwise
+ * until the first pair that is not hexadecimal; the rest count as zero. */
+OLVEX_API int32_t OLVEX_CALL SEEDDecryptData(const char *data, const char *seed_key, char *out);
+/* Decrypts a card number or PIN block.  key_block: hex text of one leading
+ * byte (not interpreted) and one 128-byte RSA block (PKCS #1 v1.5, type 2)
+ * for the reader key pair whose message begins with the 16-byte HIGHT key.
+ * data: hex text of one leading byte and at most 64 bytes of HIGHT-CBC
+ * ciphertext (zero IV, a pad count in the last clear byte).  out must hold
+ * OLVEX_PWD_CLEAR_MAX (64) bytes; it receives the clear bytes, NO
+ * terminator.  Returns their count; -200 a text empty or null; -201 the key
+ * block is longer than 512 characters, shorter than 258 (the leading byte
+ * and one block), does not decrypt, or the key file has no usable reader
+ * key; -202 data longer than 512 characters or than 64 ciphertext bytes,
+ * or it decrypts to nothing; -87 for a null out. */
+OLVEX_API int32_t OLVEX_CALL DecryptPwdCardNo(const char *data, const char *key_block, char *out);
 
 /* ---- Signature/PIN pad ------------------------------------------------- */
 

@@ -44,7 +44,7 @@ sh tools/hostsim/make-host-keys.sh "$work/host.keys"
 export OLVEXCOMM_KEYS="Z:$(echo "$work/host.keys" | tr / '\\')"
 echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-host-keys.sh)"
 
-wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC >/dev/null 2>&1 &
+wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC --pin-block >/dev/null 2>&1 &
 echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
 wine "$tools/termsim/olvex_termsim.exe" --port 0 --count 1 --quiet >"$work/terminal" 2>&1 &
