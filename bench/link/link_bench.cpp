@@ -39,10 +39,17 @@ struct Family {
 };
 const Family kFamilies[] = {
     {"reader", 0, ReaderSerialPort, ReaderAsyncOpen, ReaderAsyncClose},
+    {"nfc", 1, NFCReaderSerialPort, NFCReaderAsyncOpen, NFCReaderAsyncClose},
     {"spdcat", 5, SPDCATSerialPort, SPDCATAsyncOpen, SPDCATAsyncClose},
     {"qr", 6, QRSerialPort, QRAsyncOpen, QRAsyncClose},
 };
 constexpr size_t kFamilyCount = sizeof kFamilies / sizeof kFamilies[0];
+
+size_t IndexOf(const std::string& name) {
+    for (size_t i = 0; i < kFamilyCount; ++i)
+        if (name == kFamilies[i].name) return i;
+    return 0;
+}
 
 // Writes bytes n times at random points of the receive thread's read cycle
 // and times each message of kind message.
@@ -95,9 +102,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    Latency("SPDCAT frame latency", pairs[1], window, SpdcatFrame("00APPROVED 000123 1000"),
+    Latency("SPDCAT frame latency", pairs[IndexOf("spdcat")], window, SpdcatFrame("00APPROVED 000123 1000"),
             OLVEX_MSG_SPDCAT_FRAME, frames, 60);
-    Latency("QR burst latency", pairs[2], window, ToBytes("https://pay.example/qr/0001"), OLVEX_MSG_QR,
+    Latency("QR burst latency", pairs[IndexOf("qr")], window, ToBytes("https://pay.example/qr/0001"), OLVEX_MSG_QR,
             frames / 10 > 0 ? frames / 10 : 1, 300);
 
     std::printf("idle for %d s with %zu families open:", idleSeconds, kFamilyCount);

@@ -155,7 +155,7 @@ void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length,
     f.slotLength[slot] = static_cast<int32_t>(length);
     uint8_t masked[kReplySlotSize];
     if (secret) std::memset(masked, '*', length);
-    PostBuffer(f, f.baseMessage + static_cast<uint32_t>(slot), s, length, secret ? masked : s);
+    PostBuffer(f, message, s, length, secret ? masked : s);
 }
 
 }  // namespace ox
