@@ -21,6 +21,17 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 const Bytes kAckRun = SpdcatRun(0x06);
 const Bytes kNakRun = SpdcatRun(0x15);
 
+// The log holds a " RUN" for every " FIN" of earlier tests, and one more
+// once this test's receive thread has started.
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+bool ThreadStarted(const std::string& log) {
+    return Count(log, "[SPDCATAsyncSerialRead    ] RUN") > Count(log, "[SPDCATAsyncSerialRead    ] FIN");
+}
+
 Bytes NoEtx(Bytes f) {
     f[f.size() - 3] = 0x04;
     return f;
@@ -159,8 +170,9 @@ TEST_F(SpdcatOpen, WritesAreByteExact) {
 
 TEST_F(SpdcatOpen, LogShowsFramesWithoutTheirBody) {
     const Bytes frame = SpdcatFrame("9410123456789012");
-    // The write first, while the receive thread has nothing to log: lines
-    // of two threads may interleave.
+    // The write once the thread has logged its start, and before it has a
+    // frame to log: lines of two threads may interleave.
+    for (int i = 0; i < 300 && !ThreadStarted(LogText()); ++i) Pause(10);
     ASSERT_EQ(SPDCATAsyncWrite(frame.data(), static_cast<int32_t>(frame.size())), 0);
     EXPECT_EQ(Hex(pair.device->Read(2000)), Hex(frame));
     ASSERT_TRUE(pair.device->Write(frame));
