@@ -58,18 +58,18 @@ int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.po
 
 void FamilySyncClose(DeviceFamilyState& f) { SerialClose(&f.handle); }
 
-void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
-    LogLine(f.log, label, " RUN");
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine) {
+    LogLine(f.log, label, "%s", runLine);
     std::memset(f.slots, 0, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
 }
 
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine) {
     Wipe3(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
     f.stop.Set();
-    LogLine(f.log, label, " EXIT");
+    LogLine(f.log, label, "%s", endLine);
 }
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {
@@ -99,11 +99,14 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
 }
 
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret) {
+    PostSlotAs(f, slot, f.baseMessage + static_cast<uint32_t>(slot), length, secret);
+}
+
+void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret) {
     uint8_t* s = f.slots[slot];
     if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
     s[length] = 0;
     f.slotLength[slot] = static_cast<int32_t>(length);
-    const uint32_t message = f.baseMessage + static_cast<uint32_t>(slot);
     uint8_t masked[kReplySlotSize];
     if (secret) std::memset(masked, '*', length);
     LogRaw(f.log, "PostMessage", secret ? masked : s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ",

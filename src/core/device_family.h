@@ -14,7 +14,7 @@
 
 namespace ox {
 
-constexpr int kReplySlotCount = 30;
+constexpr int kReplySlotCount = 31;  // the pad's slots 0 to 30
 constexpr size_t kReplySlotSize = 4096;
 constexpr uint32_t kAsyncCloseWaitMs = 3000;
 
@@ -68,8 +68,9 @@ void FamilySyncClose(DeviceFamilyState& f);
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
 // the slots are wiped, the port closed, the stop confirmed and " EXIT"
 // logged.
-void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label);
+// runLine and endLine: the first and last line texts (" RUN", " EXIT").
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine = " RUN");
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }
 
 // The "COM%d" and 0x1C that precede replies when the port-info flag is 1,
@@ -91,5 +92,8 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
 // slot length stored, the three-piece " OUT [" log line, then the message.
 // A secret reply (card data, keys) is logged as '*' of its length.
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret);
+// The same, posted as message (families whose messages are not the base
+// plus the slot).
+void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret);
 
 }  // namespace ox

@@ -30,6 +30,7 @@ void FramePutLength(uint8_t* dst, uint32_t value);
 uint8_t FrameLrc(const uint8_t* bytes, size_t count);
 int FrameCheck(const uint8_t* bytes, size_t count);
 int CatFrameCheck(const uint8_t* bytes, size_t count);
+constexpr size_t kShortFrameSize = 6;
 // The 6-byte pen-position frame: marker 0xB1 at 1, ETX at 4, XOR of 1..4 at 5.
 bool IsShortFrame(const uint8_t* bytes, size_t count);
 // CRC-16/XMODEM.

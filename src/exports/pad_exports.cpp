@@ -5,6 +5,8 @@
 #include "olvexcomm.h"
 #include "pad/pad_commands.h"
 #include "pad/pad_family.h"
+#include "pad/pad_sync.h"
+#include "reader/reader_commands.h"
 
 using namespace ox;
 using namespace ox::pad;
@@ -22,6 +24,8 @@ constexpr uint32_t Fs(std::initializer_list<int> after) {
     for (int i : after) bits |= 1u << i;
     return bits;
 }
+// The pad's built-in card reader: the reader's commands on the pad's line.
+const reader::CommandPort kPadReader{gPad, kPadBadArgument};
 }  // namespace
 
 extern "C" {
@@ -42,6 +46,10 @@ int32_t OLVEX_CALL PadAsyncClose(void) {
     DisarmIdleWatchdog();
     return FamilyAsyncClose(gPad, "PadAsyncClose");
 }
+
+int32_t OLVEX_CALL SearchPadSerialPort(uint32_t baud) { return SearchPort(baud); }
+
+int32_t OLVEX_CALL PadInitialization(void) { return Initialization3000(); }
 
 int32_t OLVEX_CALL PadSignData(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                int32_t) {
@@ -159,6 +167,70 @@ int32_t OLVEX_CALL PadAsyncTMoneyPayCancelEnd(const char* t1, const char* t2, co
     const char* const t[] = {t1, t2, t3, t4};
     static const int kLengths[] = {16, 10, 8, -1};
     return FixedTexts("PadAsyncTMoneyPayCancelEnd", 'w', t, kLengths, 4, true);
+}
+
+int32_t OLVEX_CALL PadReaderAsyncInitialization(const char* a, const char* b) {
+    OX_ARGS(a, b);
+    return reader::SendTextsOn(kPadReader, "PadReaderAsyncInitialization", 0xC0, {a, b});
+}
+
+int32_t OLVEX_CALL PadReaderAsyncStatus(const char* a, const char* b, const char* c, const char* d) {
+    OX_ARGS(a, b, c, d);
+    return reader::SendTextsOn(kPadReader, "PadReaderAsyncStatus", 0xC1, {a, b, c, d});
+}
+
+int32_t OLVEX_CALL PadReaderAsyncIntegrity(const char* a, const char* b) {
+    OX_ARGS(a, b);
+    return reader::SendTextsOn(kPadReader, "PadReaderAsyncIntegrity", 0xC4, {a, b});
+}
+
+int32_t OLVEX_CALL PadReaderAsyncCardData(const char* kind, const char* a, const char* b, const char* c) {
+    OX_ARGS(kind, a, b, c);
+    // The pad keeps no IC reply code: "FB" always sends "03".
+    return reader::CardDataOn(kPadReader, "PadReaderAsyncCardData", kind, a, b, c, 0);
+}
+
+int32_t OLVEX_CALL PadReaderAsyncKeyInCardData(const char* k, const char* a, const char* b, const char* c) {
+    OX_ARGS(k, a, b, c);
+    return reader::KeyInCardDataOn(kPadReader, "PadReaderAsyncKeyInCardData", k, a, b, c);
+}
+
+int32_t OLVEX_CALL PadReaderAsync2ndGeneration(const char* a, const char* b, const char* c, const char* d,
+                                               const uint8_t* block, uint32_t length) {
+    OX_ARGS(a, b, c, d);
+    OX_BLOCK(block, length);
+    return reader::SecondGenerationOn(kPadReader, "PadReaderAsync2ndGeneration", a, b, c, d, block, length);
+}
+
+int32_t OLVEX_CALL PadReaderAsyncCardStatus(void) {
+    return reader::SendTextsOn(kPadReader, "PadReaderAsyncCardStatus", 0xC6, {"   "});
+}
+
+int32_t OLVEX_CALL PadReaderAsyncDCCTransactionSetting(const char* currency, const char* exponent) {
+    OX_ARGS(currency, exponent);
+    return reader::DCCTransactionSettingOn(kPadReader, "PadReaderAsyncDCCTransactionSetting", currency, exponent);
+}
+
+int32_t OLVEX_CALL PadReaderCardData(char* out, const char* kind, const char* a, const char* b, const char* c) {
+    OX_ARGS(out, kind, a, b, c);
+    const char* const args[] = {kind, a, b, c};
+    return ReaderCall("PadReaderCardData", true, c, reinterpret_cast<uint8_t*>(out),
+                      [](const void* p) {
+                          auto t = static_cast<const char* const*>(p);
+                          return PadReaderAsyncCardData(t[0], t[1], t[2], t[3]);
+                      },
+                      args);
+}
+
+int32_t OLVEX_CALL PadReaderKeyInCardData(char* out, const char* k, const char* a, const char* b, const char* c) {
+    OX_ARGS(out, k, a, b, c);
+    const char* const args[] = {k, a, b, c};
+    return ReaderCall("PadReaderKeyInCardData", false, c, reinterpret_cast<uint8_t*>(out),
+                      [](const void* p) {
+                          auto t = static_cast<const char* const*>(p);
+                          return PadReaderAsyncKeyInCardData(t[0], t[1], t[2], t[3]);
+                      },
+                      args);
 }
 
 }  // extern "C"

@@ -36,8 +36,50 @@ constexpr PadReplyRoute kUnknownRoute{0, kBase, 0, false, true};
 
 std::atomic<int32_t> gWatchdogArmed{0};
 std::atomic<int32_t> gIdlePasses{0};
-ShortFrameRing<2> gRing;
+ShortFrameRing<2>& gRing = *new ShortFrameRing<2>;  // outlives a late receive thread
+
+ReplyRoute Route(uint8_t code) {
+    const PadReplyRoute& r = PadRouteOf(code);
+    return ReplyRoute{r.message, r.slot, r.withCode, r.secret};
+}
+
+void Start(DeviceFamilyState&) {
+    gRing.Clear();
+    DisarmIdleWatchdog();
+}
+
+// The two data bytes of a pen frame, in the ring; lParam points at them.
+void ShortFrame(DeviceFamilyState& f, const uint8_t* frame) {
+    const uint8_t* entry = gRing.Store(frame + 2);
+    PostToWindow(f, OLVEX_MSG_PAD_PEN, 2, reinterpret_cast<intptr_t>(entry));
+}
+
+// Only passes without bytes count; replies in between do not restart it.
+void IdlePass(DeviceFamilyState& f) {
+    if (gWatchdogArmed.load() == 0) return;
+    if (gIdlePasses.fetch_add(1) + 1 > kIdlePassLimit) {
+        PostTrouble(f, 0);
+        DisarmIdleWatchdog();
+    }
+}
+
+DeviceFrameRules Rules() {
+    DeviceFrameRules r{"PadAsyncSerialRead", nullptr, true, nullptr, nullptr};
+    r.routeOf = Route;
+    r.runShowsHandle = true;
+    r.endText = " FIN";
+    r.onStart = Start;
+    r.onShortFrame = ShortFrame;
+    r.dropCatFrames = true;
+    r.onIdlePass = IdlePass;
+    return r;
+}
 }  // namespace
+
+void PadAsyncSerialRead(uint32_t) {
+    static const DeviceFrameRules kRules = Rules();
+    RunDeviceFrameLoop(gPad, kRules);
+}
 
 const PadReplyRoute& PadRouteOf(uint8_t code) {
     for (const PadReplyRoute& r : kRoutes)

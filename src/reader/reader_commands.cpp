@@ -24,18 +24,12 @@ constexpr size_t kKeyInNumberMax = 1024;
 constexpr size_t kCashIcRandomDigits = 32;
 constexpr int kLockFill = 20;
 
-int32_t Send(const char* label, DeviceFrame& f) {
-    int32_t r = SendFrame(gReader.handle, f);
-    LogOut(gReaderLog, label, r);
-    return r;
-}
+const CommandPort kReaderPort{gReader, OLVEX_E_INVALID_PARAMETER};
 
-// The common shape: code, then the texts side by side.
+int32_t Send(const char* label, DeviceFrame& f) { return SendOn(kReaderPort, label, f); }
+
 int32_t SendTexts(const char* label, uint8_t code, std::initializer_list<const char*> texts) {
-    LogIn(gReaderLog, label);
-    DeviceFrame f(code);
-    for (const char* t : texts) f.Text(t);
-    return Send(label, f);
+    return SendTextsOn(kReaderPort, label, code, texts);
 }
 
 // The 0x0C and 0xE1 fixed commands: a short selector and 20 spaces.
@@ -54,12 +48,12 @@ int32_t SendSecondsAndText(const char* label, uint8_t code, const char* seconds,
     return Send(label, f);
 }
 
-// "FB": seven spaces and the last IC reply code when b is the nine-character
-// placeholder, b right-aligned when it is two characters; else false.
-bool FallbackField(const char* b, char out[10]) {
+// "FB": seven spaces and the last IC reply code (1 to 7, else "03") when b
+// is the nine-character placeholder, b right-aligned when it is two
+// characters; else false.
+bool FallbackField(const char* b, int code, char out[10]) {
     size_t n = std::strlen(b);
     if (n == 9) {
-        int code = LastIcReplyCode.load();
         if (code >= 1 && code <= 7)
             std::snprintf(out, 10, "       %02d", code);
         else
@@ -89,6 +83,20 @@ void HexAfterZero(const char* text, uint8_t* out, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i) out[i] = HexPairToByte(joined[2 * i], joined[2 * i + 1]);
 }
 }  // namespace
+
+int32_t SendOn(const CommandPort& port, const char* label, DeviceFrame& f) {
+    int32_t r = f.overflowed() ? port.tooLong : SendFrame(port.family.handle, f);
+    LogOut(port.family.log, label, r);
+    return r;
+}
+
+int32_t SendTextsOn(const CommandPort& port, const char* label, uint8_t code,
+                    std::initializer_list<const char*> texts) {
+    LogIn(port.family.log, label);
+    DeviceFrame f(code);
+    for (const char* t : texts) f.Text(t);
+    return SendOn(port, label, f);
+}
 
 void TimeText(char out[13]) {
     LocalTime t = LocalNow();
@@ -120,35 +128,43 @@ int32_t Status(const char* a, const char* b, const char* c, const char* d) {
 int32_t Integrity(const char* a, const char* b) { return SendTexts("ReaderAsyncIntegrity", 0xC4, {a, b}); }
 
 int32_t CardData(const char* kind, const char* a, const char* b, const char* seconds) {
-    static const char kLabel[] = "ReaderAsyncCardData";
-    LogIn(gReaderLog, kLabel);
+    return CardDataOn(kReaderPort, "ReaderAsyncCardData", kind, a, b, seconds, LastIcReplyCode.load());
+}
+
+int32_t CardDataOn(const CommandPort& port, const char* label, const char* kind, const char* a, const char* b,
+                   const char* seconds, int fallbackCode) {
+    LogIn(port.family.log, label);
     const CardKind* k = nullptr;
     for (const CardKind& c : kCardKinds)
         if (kind[0] == c.name[0] && kind[0] != '\0' && kind[1] == c.name[1]) k = &c;
     if (k == nullptr) {
-        LogOut(gReaderLog, kLabel, 0);
+        LogOut(port.family.log, label, 0);
         return 0;
     }
     DeviceFrame f(k->code);
     f.Text(a);
     if (k->code == 0xC5) {
         char field[10];
-        if (!FallbackField(b, field)) return OLVEX_E_WRONG_KIND;
+        if (!FallbackField(b, fallbackCode, field)) return OLVEX_E_WRONG_KIND;
         f.Text(field);
     } else {
         f.Text(b);
     }
     f.Text(seconds);
-    return Send(kLabel, f);
+    return SendOn(port, label, f);
 }
 
 int32_t SecondGeneration(const char* a, const char* b, const char* c, const char* d,
                          const uint8_t* block, uint32_t blockLength) {
-    static const char kLabel[] = "ReaderAsync2ndGeneration";
-    LogIn(gReaderLog, kLabel);
+    return SecondGenerationOn(kReaderPort, "ReaderAsync2ndGeneration", a, b, c, d, block, blockLength);
+}
+
+int32_t SecondGenerationOn(const CommandPort& port, const char* label, const char* a, const char* b,
+                           const char* c, const char* d, const uint8_t* block, uint32_t blockLength) {
+    LogIn(port.family.log, label);
     DeviceFrame f(0xC3);
     f.Text(a).Text(b).Text(c).Text(d).Bytes(block, blockLength);
-    return Send(kLabel, f);
+    return SendOn(port, label, f);
 }
 
 int32_t ShareKey(const char* model, const char* b, const char* c) {
@@ -169,8 +185,12 @@ int32_t LockCommand(const char* label, char selector) {
 }
 
 int32_t KeyInCardData(const char* number, const char* b, const char* c, const char* seconds) {
-    static const char kLabel[] = "ReaderAsyncKeyInCardData";
-    LogIn(gReaderLog, kLabel);
+    return KeyInCardDataOn(kReaderPort, "ReaderAsyncKeyInCardData", number, b, c, seconds);
+}
+
+int32_t KeyInCardDataOn(const CommandPort& port, const char* label, const char* number, const char* b,
+                        const char* c, const char* seconds) {
+    LogIn(port.family.log, label);
     size_t n = std::strlen(number);
     if (n > kKeyInNumberMax) return -3;
     DeviceFrame f(0xE0);
@@ -179,7 +199,7 @@ int32_t KeyInCardData(const char* number, const char* b, const char* c, const ch
     // low 8 bits are 0 ends it at once.
     uint8_t lengthByte = static_cast<uint8_t>(n & 0xFF);
     if (lengthByte != 0) f.Byte(lengthByte).Bytes(number, n);
-    return Send(kLabel, f);
+    return SendOn(port, label, f);
 }
 
 int32_t CardStatus() { return SendTexts("ReaderAsyncCardStatus", 0xC6, {"   "}); }
@@ -244,15 +264,19 @@ int32_t PointCardTotal(const char* seconds, const char* text) {
 }
 
 int32_t DCCTransactionSetting(const char* currency, const char* exponent) {
-    static const char kLabel[] = "ReaderAsyncDCCTransactionSetting";
-    LogIn(gReaderLog, kLabel);
+    return DCCTransactionSettingOn(kReaderPort, "ReaderAsyncDCCTransactionSetting", currency, exponent);
+}
+
+int32_t DCCTransactionSettingOn(const CommandPort& port, const char* label, const char* currency,
+                                const char* exponent) {
+    LogIn(port.family.log, label);
     uint8_t cur[2], exp[1];
     HexAfterZero(currency, cur, 2);
     HexAfterZero(exponent, exp, 1);
     const uint8_t data[] = {0x02, 0x5F, 0x2A, 0x02, cur[0], cur[1], 0x5F, 0x36, 0x01, exp[0]};
     DeviceFrame f(0x10);
     f.Bytes(data, sizeof data);
-    return Send(kLabel, f);
+    return SendOn(port, label, f);
 }
 
 int32_t NFCSerialNumber(const char* a) {

@@ -3,8 +3,36 @@
 // " OUT[%ld]" under its export's name; texts must not be null.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+
+#include "core/device_family.h"
+#include "core/frame.h"
 
 namespace ox::reader {
+
+// The line a command goes out on: the card reader's port, or the pad's,
+// whose built-in reader speaks the same commands.  Traced in the family's
+// log; tooLong is the result when the data would pass one frame.
+struct CommandPort {
+    DeviceFamilyState& family;
+    int32_t tooLong;
+};
+// Writes the frame on the port (nothing when it overflowed) and traces
+// " OUT[%ld]": the result.
+int32_t SendOn(const CommandPort& port, const char* label, DeviceFrame& f);
+// " IN", then the code and the texts side by side.
+int32_t SendTextsOn(const CommandPort& port, const char* label, uint8_t code,
+                    std::initializer_list<const char*> texts);
+// fallbackCode: the code an "FB" read puts in its nine-character field
+// (1 to 7; anything else sends "03").
+int32_t CardDataOn(const CommandPort& port, const char* label, const char* kind, const char* a, const char* b,
+                   const char* seconds, int fallbackCode);
+int32_t SecondGenerationOn(const CommandPort& port, const char* label, const char* a, const char* b,
+                           const char* c, const char* d, const uint8_t* block, uint32_t blockLength);
+int32_t KeyInCardDataOn(const CommandPort& port, const char* label, const char* number, const char* b,
+                        const char* c, const char* seconds);
+int32_t DCCTransactionSettingOn(const CommandPort& port, const char* label, const char* currency,
+                                const char* exponent);
 
 // The time text YYMMDDhhmmss of local time: 12 characters and a NUL.
 void TimeText(char out[13]);

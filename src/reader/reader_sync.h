@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/log.h"
+#include "core/reply_wait.h"
 
 namespace ox::reader {
 
@@ -23,9 +24,6 @@ struct SyncMember {
     bool skipCardStatusSilently;  // 0xD6 skipped without " Unknown Data"
     bool cashIc;                // the reply is rearranged
 };
-
-// Reply time limit from a seconds text: (its decimal value + 1) * 1000 ms.
-int64_t SecondsLimitMs(const char* seconds);
 
 // Steps around the builder; internal to RunSync.
 int32_t SyncBegin(const SyncMember& m);

@@ -1,0 +1,36 @@
+// The reply wait of the synchronous calls whose limit comes from a
+// seconds text: replies of other codes are passed over until an accepted
+// one arrives or the limit passes.  The card reader and the pad's card
+// reader share it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "core/log.h"
+
+namespace ox {
+
+// The family's blocking read: length, code and data, or a negative error.
+using ReplyRead = int32_t (*)(uint32_t timeoutMs, uint8_t* code, uint8_t* out);
+
+struct ReplyWaitSpec {
+    const uint8_t* accepted;      // codes that end the wait; none: the first reply
+    size_t acceptedCount;
+    bool skipCardStatusSilently;  // 0xD6 passed over without " Unknown Data"
+};
+
+enum class ReplyWaitEnd {
+    kAccepted,  // the result is the reply's length, its data in work
+    kFailed,    // a read gave a result below 1 (time-out, error, nothing usable)
+    kLimit,     // the limit passed; the result is the last read's (0 for none)
+};
+
+// Reads into work (4096 bytes) until the wait ends; other codes are logged
+// " Unknown Data" under label in log and passed over.
+int32_t WaitForReply(const LogTarget& log, const char* label, ReplyRead read, int64_t limitMs,
+                     const ReplyWaitSpec& spec, uint8_t* work, ReplyWaitEnd* end);
+
+// Reply time limit from a seconds text: (its decimal value + 1) * 1000 ms.
+int64_t SecondsLimitMs(const char* seconds);
+
+}  // namespace ox
