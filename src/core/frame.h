@@ -48,8 +48,10 @@ public:
 
     DeviceFrame& Byte(uint8_t b);
     DeviceFrame& Bytes(const void* p, size_t n);
-    // The text up to its NUL, at most max characters; a null text adds nothing.
-    DeviceFrame& Text(const char* s, size_t max = kDeviceFrameMaxData);
+    // The text up to its NUL, at most max characters; a null text adds
+    // nothing.  Without max, a text that does not fit overflows the frame.
+    DeviceFrame& Text(const char* s, size_t max = kUnclipped);
+    static constexpr size_t kUnclipped = ~size_t{0};
     DeviceFrame& Repeat(char c, size_t n);
 
     // Appends ETX, sets LEN and the LRC; the whole frame's size, or 0 when

@@ -25,7 +25,8 @@ constexpr uint32_t Fs(std::initializer_list<int> after) {
     return bits;
 }
 // The pad's built-in card reader: the reader's commands on the pad's line.
-const reader::CommandPort kPadReader{gPad, kPadBadArgument};
+// Made on use: gPad is bound at start-up in another file.
+reader::CommandPort PadReader() { return reader::CommandPort{gPad, kPadBadArgument}; }
 }  // namespace
 
 extern "C" {
@@ -171,44 +172,44 @@ int32_t OLVEX_CALL PadAsyncTMoneyPayCancelEnd(const char* t1, const char* t2, co
 
 int32_t OLVEX_CALL PadReaderAsyncInitialization(const char* a, const char* b) {
     OX_ARGS(a, b);
-    return reader::SendTextsOn(kPadReader, "PadReaderAsyncInitialization", 0xC0, {a, b});
+    return reader::SendTextsOn(PadReader(), "PadReaderAsyncInitialization", 0xC0, {a, b});
 }
 
 int32_t OLVEX_CALL PadReaderAsyncStatus(const char* a, const char* b, const char* c, const char* d) {
     OX_ARGS(a, b, c, d);
-    return reader::SendTextsOn(kPadReader, "PadReaderAsyncStatus", 0xC1, {a, b, c, d});
+    return reader::SendTextsOn(PadReader(), "PadReaderAsyncStatus", 0xC1, {a, b, c, d});
 }
 
 int32_t OLVEX_CALL PadReaderAsyncIntegrity(const char* a, const char* b) {
     OX_ARGS(a, b);
-    return reader::SendTextsOn(kPadReader, "PadReaderAsyncIntegrity", 0xC4, {a, b});
+    return reader::SendTextsOn(PadReader(), "PadReaderAsyncIntegrity", 0xC4, {a, b});
 }
 
 int32_t OLVEX_CALL PadReaderAsyncCardData(const char* kind, const char* a, const char* b, const char* c) {
     OX_ARGS(kind, a, b, c);
     // The pad keeps no IC reply code: "FB" always sends "03".
-    return reader::CardDataOn(kPadReader, "PadReaderAsyncCardData", kind, a, b, c, 0);
+    return reader::CardDataOn(PadReader(), "PadReaderAsyncCardData", kind, a, b, c, 0);
 }
 
 int32_t OLVEX_CALL PadReaderAsyncKeyInCardData(const char* k, const char* a, const char* b, const char* c) {
     OX_ARGS(k, a, b, c);
-    return reader::KeyInCardDataOn(kPadReader, "PadReaderAsyncKeyInCardData", k, a, b, c);
+    return reader::KeyInCardDataOn(PadReader(), "PadReaderAsyncKeyInCardData", k, a, b, c);
 }
 
 int32_t OLVEX_CALL PadReaderAsync2ndGeneration(const char* a, const char* b, const char* c, const char* d,
                                                const uint8_t* block, uint32_t length) {
     OX_ARGS(a, b, c, d);
     OX_BLOCK(block, length);
-    return reader::SecondGenerationOn(kPadReader, "PadReaderAsync2ndGeneration", a, b, c, d, block, length);
+    return reader::SecondGenerationOn(PadReader(), "PadReaderAsync2ndGeneration", a, b, c, d, block, length);
 }
 
 int32_t OLVEX_CALL PadReaderAsyncCardStatus(void) {
-    return reader::SendTextsOn(kPadReader, "PadReaderAsyncCardStatus", 0xC6, {"   "});
+    return reader::SendTextsOn(PadReader(), "PadReaderAsyncCardStatus", 0xC6, {"   "});
 }
 
 int32_t OLVEX_CALL PadReaderAsyncDCCTransactionSetting(const char* currency, const char* exponent) {
     OX_ARGS(currency, exponent);
-    return reader::DCCTransactionSettingOn(kPadReader, "PadReaderAsyncDCCTransactionSetting", currency, exponent);
+    return reader::DCCTransactionSettingOn(PadReader(), "PadReaderAsyncDCCTransactionSetting", currency, exponent);
 }
 
 int32_t OLVEX_CALL PadReaderCardData(char* out, const char* kind, const char* a, const char* b, const char* c) {

@@ -24,12 +24,13 @@ constexpr size_t kKeyInNumberMax = 1024;
 constexpr size_t kCashIcRandomDigits = 32;
 constexpr int kLockFill = 20;
 
-const CommandPort kReaderPort{gReader, OLVEX_E_INVALID_PARAMETER};
+// Made on use: gReader is bound at start-up in another file.
+CommandPort ReaderPort() { return CommandPort{gReader, OLVEX_E_INVALID_PARAMETER}; }
 
-int32_t Send(const char* label, DeviceFrame& f) { return SendOn(kReaderPort, label, f); }
+int32_t Send(const char* label, DeviceFrame& f) { return SendOn(ReaderPort(), label, f); }
 
 int32_t SendTexts(const char* label, uint8_t code, std::initializer_list<const char*> texts) {
-    return SendTextsOn(kReaderPort, label, code, texts);
+    return SendTextsOn(ReaderPort(), label, code, texts);
 }
 
 // The 0x0C and 0xE1 fixed commands: a short selector and 20 spaces.
@@ -128,7 +129,7 @@ int32_t Status(const char* a, const char* b, const char* c, const char* d) {
 int32_t Integrity(const char* a, const char* b) { return SendTexts("ReaderAsyncIntegrity", 0xC4, {a, b}); }
 
 int32_t CardData(const char* kind, const char* a, const char* b, const char* seconds) {
-    return CardDataOn(kReaderPort, "ReaderAsyncCardData", kind, a, b, seconds, LastIcReplyCode.load());
+    return CardDataOn(ReaderPort(), "ReaderAsyncCardData", kind, a, b, seconds, LastIcReplyCode.load());
 }
 
 int32_t CardDataOn(const CommandPort& port, const char* label, const char* kind, const char* a, const char* b,
@@ -156,7 +157,7 @@ int32_t CardDataOn(const CommandPort& port, const char* label, const char* kind,
 
 int32_t SecondGeneration(const char* a, const char* b, const char* c, const char* d,
                          const uint8_t* block, uint32_t blockLength) {
-    return SecondGenerationOn(kReaderPort, "ReaderAsync2ndGeneration", a, b, c, d, block, blockLength);
+    return SecondGenerationOn(ReaderPort(), "ReaderAsync2ndGeneration", a, b, c, d, block, blockLength);
 }
 
 int32_t SecondGenerationOn(const CommandPort& port, const char* label, const char* a, const char* b,
@@ -185,7 +186,7 @@ int32_t LockCommand(const char* label, char selector) {
 }
 
 int32_t KeyInCardData(const char* number, const char* b, const char* c, const char* seconds) {
-    return KeyInCardDataOn(kReaderPort, "ReaderAsyncKeyInCardData", number, b, c, seconds);
+    return KeyInCardDataOn(ReaderPort(), "ReaderAsyncKeyInCardData", number, b, c, seconds);
 }
 
 int32_t KeyInCardDataOn(const CommandPort& port, const char* label, const char* number, const char* b,
@@ -264,7 +265,7 @@ int32_t PointCardTotal(const char* seconds, const char* text) {
 }
 
 int32_t DCCTransactionSetting(const char* currency, const char* exponent) {
-    return DCCTransactionSettingOn(kReaderPort, "ReaderAsyncDCCTransactionSetting", currency, exponent);
+    return DCCTransactionSettingOn(ReaderPort(), "ReaderAsyncDCCTransactionSetting", currency, exponent);
 }
 
 int32_t DCCTransactionSettingOn(const CommandPort& port, const char* label, const char* currency,
