@@ -40,6 +40,7 @@ int32_t OLVEX_CALL PadSerialPort(int32_t port, uint32_t baud) {
 }
 
 int32_t OLVEX_CALL PadAsyncOpen(OLVEX_WINDOW window) {
+    if (gPad.handle.load() == 0) DisarmIdleWatchdog();
     return FamilyAsyncOpen(gPad, window, PadAsyncSerialRead, "PadAsyncOpen");
 }
 

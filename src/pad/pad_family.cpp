@@ -43,10 +43,9 @@ ReplyRoute Route(uint8_t code) {
     return ReplyRoute{r.message, r.slot, r.withCode, r.secret};
 }
 
-void Start(DeviceFamilyState&) {
-    gRing.Clear();
-    DisarmIdleWatchdog();
-}
+// The watchdog is cleared by the open, before the thread runs: a command
+// right after the open may arm it before this thread gets going.
+void Start(DeviceFamilyState&) { gRing.Clear(); }
 
 // The two data bytes of a pen frame, in the ring; lParam points at them.
 void ShortFrame(DeviceFamilyState& f, const uint8_t* frame) {
