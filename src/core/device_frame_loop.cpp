@@ -14,8 +14,6 @@ namespace ox {
 namespace {
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
-size_t FrameLength(const uint8_t* p) { return (size_t{p[1]} << 8 | p[2]) + 4; }
-
 bool IsDigits(const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (p[i] < '0' || p[i] > '9') return false;
@@ -64,7 +62,7 @@ CatOutcome DropCatFrame(DeviceFamilyState& f, ReceiveBuffer& buf) {
 }
 }  // namespace
 
-bool HasCodeAndEtx(const uint8_t* frame) { return FrameLength(frame) >= 6; }
+bool HasCodeAndEtx(const uint8_t* frame) { return FrameSize(frame) >= 6; }
 
 ReplyRoute RouteOf(const DeviceFamilyState& f, const DeviceFrameRules& rules, uint8_t code) {
     if (rules.routeOf != nullptr) {
@@ -150,6 +148,13 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
         }
         // A length below 2 leaves no room for the code and the ETX.
         if ((check == kFrameValid || check == kFrameTrailing) && !HasCodeAndEtx(buf.data())) check = kFrameNoEtx;
+        if (check == kFrameNoStx) {
+            // Line noise before a frame: reported, and the frame behind it
+            // still delivered.
+            PostTrouble(f, -check);
+            buf.Consume(NextStx(buf.data(), buf.count()));
+            continue;
+        }
         if (check != kFrameValid && check != kFrameTrailing) {
             PostTrouble(f, -check);
             buf.Discard();
@@ -157,7 +162,7 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
             continue;
         }
         const uint8_t* p = buf.data();
-        const size_t len = FrameLength(p);
+        const size_t len = FrameSize(p);
         uint8_t got, want;
         if (check == kFrameTrailing && rules.checkLeadingLrc && !LeadingFrameSound(p, len, &got, &want)) {
             LogLine(f.log, "DATA OVER LRC CHECK ERROR", " OUT [%02x, %02x] ", got, want);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -23,12 +24,9 @@ Bytes PenFrame(uint8_t x, uint8_t y) {
 
 // A CAT frame: STX, four ASCII length digits (data + 1), data, ETX, LRC.
 Bytes CatFrame(const std::string& data) {
-    char len[5];
-    std::snprintf(len, sizeof len, "%04zu", data.size() + 1);
-    Bytes f{0x02};
-    f.insert(f.end(), len, len + 4);
-    f.insert(f.end(), data.begin(), data.end());
-    f.push_back(0x03);
+    char len[8];
+    std::snprintf(len, sizeof len, "%04u", static_cast<unsigned>(data.size() + 1));
+    Bytes f = ToBytes(std::string("\x02") + len + data + "\x03");
     uint8_t lrc = 0;
     for (size_t i = 1; i < f.size(); ++i) lrc ^= f[i];
     f.push_back(lrc);
