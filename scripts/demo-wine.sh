@@ -29,5 +29,6 @@ echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-hos
 wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC >/dev/null 2>&1 &
 echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
+. tools/demo/pad-sim.sh && demo_start_pad "$work" 5 wine "$tools/devsim/olvexsim.exe" pad --port COM15
 sleep 1
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")

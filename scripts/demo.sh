@@ -70,6 +70,7 @@ for _ in $(seq 50); do [ -s "$work/reader" ] && break; sleep 0.1; done
 export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"
 demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/olvex_hostsim"
+. tools/demo/pad-sim.sh && demo_start_pad "$work" 5 "$tools/devsim/olvexsim" pad
 
 (cd "$work" && "$tools/demo/olvexdemo" 3 "$demo_plain_port" "$demo_card_port" "$framing")
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"
