@@ -59,12 +59,18 @@ struct DeviceFamilyState {
 // The asynchronous connection: set the running flag and window, open the
 // port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
 // returns untraced.
+// How open and close trace themselves: " IN"/" OUT[%ld]", or the pad's
+// lines that show the window and handle (" IN[%p]", " OUT [%p, %ld]", and
+// " OUT [%ld]" for -1247 and the close).
+enum class ConnectionTrace { kPlain, kWithHandles };
+
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
-                        const char* label);
+                        const char* label, ConnectionTrace trace = ConnectionTrace::kPlain);
 // Clears the flag and waits up to 3000 ms for the thread to confirm: 0,
 // -6 when the port is not open, -1460 when the thread did not confirm in
 // time (the port stays held until it ends).
-int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label);
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label,
+                         ConnectionTrace trace = ConnectionTrace::kPlain);
 
 // A synchronous call holds the port from this open to the close; bytes
 // held from an earlier call are dropped at both.

@@ -41,12 +41,12 @@ int32_t OLVEX_CALL PadSerialPort(int32_t port, uint32_t baud) {
 
 int32_t OLVEX_CALL PadAsyncOpen(OLVEX_WINDOW window) {
     if (gPad.handle.load() == 0) DisarmIdleWatchdog();
-    return FamilyAsyncOpen(gPad, window, PadAsyncSerialRead, "PadAsyncOpen");
+    return FamilyAsyncOpen(gPad, window, PadAsyncSerialRead, "PadAsyncOpen", ConnectionTrace::kWithHandles);
 }
 
 int32_t OLVEX_CALL PadAsyncClose(void) {
     DisarmIdleWatchdog();
-    return FamilyAsyncClose(gPad, "PadAsyncClose");
+    return FamilyAsyncClose(gPad, "PadAsyncClose", ConnectionTrace::kWithHandles);
 }
 
 int32_t OLVEX_CALL SearchPadSerialPort(uint32_t baud) { return SearchPort(baud); }

@@ -254,6 +254,12 @@ TEST_F(PadReceive, SecretRepliesAreLoggedAsTheirLength) {
     EXPECT_NE(log.find("status01]"), std::string::npos);
     EXPECT_NE(log.find("[PadAsyncSerialRead       ] RUN ["), std::string::npos);
     EXPECT_NE(log.find("[PadAsyncSerialRead       ] FIN"), std::string::npos);
+    EXPECT_NE(log.find("[PadAsyncOpen             ] IN["), std::string::npos);
+    const size_t open = log.find("[PadAsyncOpen             ] OUT [");
+    ASSERT_NE(open, std::string::npos);
+    const std::string openLine = log.substr(open, log.find('\n', open) - open);
+    EXPECT_NE(openLine.find(", 0]"), std::string::npos) << openLine;  // port handle, result
+    EXPECT_NE(log.find("[PadAsyncClose            ] OUT [0]"), std::string::npos);
 }
 
 class PadConnection : public PadTest {};
