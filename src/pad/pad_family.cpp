@@ -1,6 +1,5 @@
 #include "pad/pad_family.h"
 
-#include "core/device_frame_loop.h"
 #include "core/family_serial_read.h"
 #include "core/short_frame_ring.h"
 #include "core/serial.h"
@@ -14,34 +13,35 @@ namespace {
 constexpr int kIdlePassLimit = 50;
 constexpr uint32_t kBase = OLVEX_MSG_PAD;
 
-// The one table of the pad's replies.  Slots 1, 3 and 5 are shared by two
-// message kinds each; 1029 is the card reader's card-data number.
-constexpr PadReplyRoute kRoutes[] = {
-    {0x06, kBase + 1, 1, false, false},          {0xB2, kBase + 3, 3, false, true},
-    {0xBC, kBase + 4, 4, false, true},           {0xB3, kBase + 5, 5, false, true},
-    {0xB4, kBase + 6, 6, false, true},           {0xE2, kBase + 6, 6, false, true},
-    {0xB5, kBase + 7, 7, false, true},           {0xD3, kBase + 15, 15, false, true},
-    {0xE4, kBase + 16, 16, true, true},          {0x54, kBase + 17, 17, false, false},
-    {0xE3, kBase + 18, 18, true, true},          {0x70, kBase + 19, 19, true, true},
-    {0x71, kBase + 19, 19, true, true},          {0xE1, kBase + 20, 20, true, true},
-    {0xD0, kBase + 21, 1, false, false},         {0xD4, kBase + 22, 3, false, false},
-    {0xD1, kBase + 23, 23, false, false},        {0xD6, kBase + 24, 24, false, false},
-    {0x10, kBase + 26, 26, false, false},        {0x7A, kBase + 27, 27, true, true},
-    {0x7B, kBase + 28, 28, true, true},          {0x76, kBase + 29, 29, true, true},
-    {0x77, kBase + 30, 30, true, true},          {0xD2, OLVEX_MSG_PAD_CARD_DATA, 5, false, true},
-    {0xD5, OLVEX_MSG_PAD_CARD_DATA, 5, false, true}, {0xF0, OLVEX_MSG_PAD_CARD_DATA, 5, false, true},
+// The one table of the pad's replies: code, then message, slot, code in
+// the data, secret.  Slots 1, 3 and 5 are shared by two message kinds
+// each; 1029 is the card reader's card-data number.
+struct PadReply {
+    uint8_t code;
+    ReplyRoute route;
+};
+constexpr PadReply kReplies[] = {
+    {0x06, {kBase + 1, 1, false, false}},   {0xB2, {kBase + 3, 3, false, true}},
+    {0xBC, {kBase + 4, 4, false, true}},    {0xB3, {kBase + 5, 5, false, true}},
+    {0xB4, {kBase + 6, 6, false, true}},    {0xE2, {kBase + 6, 6, false, true}},
+    {0xB5, {kBase + 7, 7, false, true}},    {0xD3, {kBase + 15, 15, false, true}},
+    {0xE4, {kBase + 16, 16, true, true}},   {0x54, {kBase + 17, 17, false, false}},
+    {0xE3, {kBase + 18, 18, true, true}},   {0x70, {kBase + 19, 19, true, true}},
+    {0x71, {kBase + 19, 19, true, true}},   {0xE1, {kBase + 20, 20, true, true}},
+    {0xD0, {kBase + 21, 1, false, false}},  {0xD4, {kBase + 22, 3, false, false}},
+    {0xD1, {kBase + 23, 23, false, false}}, {0xD6, {kBase + 24, 24, false, false}},
+    {0x10, {kBase + 26, 26, false, false}}, {0x7A, {kBase + 27, 27, true, true}},
+    {0x7B, {kBase + 28, 28, true, true}},   {0x76, {kBase + 29, 29, true, true}},
+    {0x77, {kBase + 30, 30, true, true}},   {0xD2, {OLVEX_MSG_PAD_CARD_DATA, 5, false, true}},
+    {0xD5, {OLVEX_MSG_PAD_CARD_DATA, 5, false, true}},
+    {0xF0, {OLVEX_MSG_PAD_CARD_DATA, 5, false, true}},
 };
 // Unknown codes: delivered as data on the base message; may be anything.
-constexpr PadReplyRoute kUnknownRoute{0, kBase, 0, false, true};
+constexpr ReplyRoute kUnknownRoute{kBase, 0, false, true};
 
 std::atomic<int32_t> gWatchdogArmed{0};
 std::atomic<int32_t> gIdlePasses{0};
 ShortFrameRing<2>& gRing = *new ShortFrameRing<2>;  // outlives a late receive thread
-
-ReplyRoute Route(uint8_t code) {
-    const PadReplyRoute& r = PadRouteOf(code);
-    return ReplyRoute{r.message, r.slot, r.withCode, r.secret};
-}
 
 // The watchdog is cleared by the open, before the thread runs: a command
 // right after the open may arm it before this thread gets going.
@@ -64,7 +64,7 @@ void IdlePass(DeviceFamilyState& f) {
 
 DeviceFrameRules Rules() {
     DeviceFrameRules r{"PadAsyncSerialRead", nullptr, true, nullptr, nullptr};
-    r.routeOf = Route;
+    r.routeOf = PadRouteOf;
     r.runShowsHandle = true;
     r.endText = " FIN";
     r.onStart = Start;
@@ -80,9 +80,9 @@ void PadAsyncSerialRead(uint32_t) {
     RunDeviceFrameLoop(gPad, kRules);
 }
 
-const PadReplyRoute& PadRouteOf(uint8_t code) {
-    for (const PadReplyRoute& r : kRoutes)
-        if (r.code == code) return r;
+ReplyRoute PadRouteOf(uint8_t code) {
+    for (const PadReply& r : kReplies)
+        if (r.code == code) return r.route;
     return kUnknownRoute;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/device_family.h"
+#include "core/device_frame_loop.h"
 #include "core/frame.h"
 
 namespace ox::pad {
@@ -14,18 +15,10 @@ namespace ox::pad {
 // Never destroyed: a receive thread may outlive the program's exit path.
 extern DeviceFamilyState& gPad;
 
-// Where a reply code goes: message, slot, whether the posted data begin
-// with the code itself, and whether it may carry a PIN block, a key or card
-// data (logged as its length only).
-struct PadReplyRoute {
-    uint8_t code;
-    uint32_t message;
-    int slot;
-    bool withCode;
-    bool secret;
-};
-// The route of a code; an unknown code goes to the base message, slot 0.
-const PadReplyRoute& PadRouteOf(uint8_t code);
+// Where a reply code goes (message, slot, whether the posted data begin
+// with the code, whether it may carry a PIN block, a key or card data);
+// an unknown code goes to the base message, slot 0.
+ReplyRoute PadRouteOf(uint8_t code);
 
 // Armed by the T-money end commands: after more than 50 passes of the
 // receive thread without bytes, one base message (0, 0) and disarmed.

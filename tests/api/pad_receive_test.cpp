@@ -148,6 +148,19 @@ TEST_F(PadReceive, ReplySplitAndReplyFollowedByTheNextStart) {
     EXPECT_TRUE(window.Collect(400).empty());
 }
 
+TEST_F(PadReceive, SixBytesOfALongerReplyWaitForTheRest) {
+    // Six bytes that a CAT-frame check would take for a broken frame of
+    // length 0: they are the start of a reply and stay held.
+    Bytes reply = MakeFrame(0xB2, "signature data");
+    ASSERT_TRUE(pair.device->Write(Bytes(reply.begin(), reply.begin() + 6)));
+    EXPECT_TRUE(window.Collect(500).empty());
+    ASSERT_TRUE(pair.device->Write(Bytes(reply.begin() + 6, reply.end())));
+    Captured c = Next();
+    EXPECT_EQ(c.message, 1127u);
+    EXPECT_EQ(c.data, "signature data");
+    EXPECT_TRUE(window.Collect(400).empty());
+}
+
 TEST_F(PadReceive, CatFramesAreReportedAndDropped) {
     Bytes badCat = CatFrame("9");
     badCat.back() ^= 0x22;
