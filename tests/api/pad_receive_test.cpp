@@ -161,33 +161,10 @@ TEST_F(PadReceive, SixBytesOfALongerReplyWaitForTheRest) {
     EXPECT_TRUE(window.Collect(400).empty());
 }
 
-TEST_F(PadReceive, CatFramesAreReportedAndDropped) {
+TEST_F(PadReceive, TroubleIsReportedAndWhatFollowsDelivered) {
+    const Bytes good = MakeFrame(0x06, "ok");
     Bytes badCat = CatFrame("9");
     badCat.back() ^= 0x22;
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        int32_t wParam;
-        bool replyFollows;
-    } cases[] = {
-        {"CAT frame", CatFrame("9"), 0, false},
-        {"CAT frame then a reply", Concat({CatFrame("DESTINATION"), MakeFrame(0x06, "ok")}), 0, true},
-        {"CAT frame with a bad LRC", badCat, -5, false},
-    };
-    for (const Case& k : cases) {
-        ASSERT_TRUE(pair.device->Write(k.bytes));
-        ExpectBase(Next(), k.wParam, k.name);
-        if (k.replyFollows) {
-            Captured c = Next();
-            EXPECT_EQ(c.message, 1125u) << k.name;
-            EXPECT_EQ(c.data, "ok") << k.name;
-        }
-        EXPECT_TRUE(window.Collect(400).empty()) << k.name;
-    }
-}
-
-TEST_F(PadReceive, DamagedFramesAreReportedAndWhatFollowsDelivered) {
-    Bytes good = MakeFrame(0x06, "ok");
     Bytes badLrc = MakeFrame(0xB3, "1234");
     badLrc.back() ^= 0x01;
     Bytes badEtx = MakeFrame(0xB3, "1234");
@@ -199,6 +176,9 @@ TEST_F(PadReceive, DamagedFramesAreReportedAndWhatFollowsDelivered) {
         int32_t wParam;
         bool goodFollows;
     } cases[] = {
+        {"CAT frame", CatFrame("9"), 0, false},
+        {"CAT frame then a reply", Concat({CatFrame("DESTINATION"), good}), 0, true},
+        {"CAT frame with a bad LRC", badCat, -5, false},
         {"stray byte before a frame", Concat({Bytes{0x15}, good}), -1, true},
         {"leading frame with a bad LRC", Concat({badLrc, good}), 0, true},
         {"leading frame with a bad ETX", Concat({badEtx, good}), 0, true},
