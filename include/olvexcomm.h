@@ -405,8 +405,9 @@ OLVEX_API int32_t OLVEX_CALL PadAsyncTMoneyPayCancelEnd(const char *t1, const ch
  * kind "MS" "PO" "TO" "RF" "QR" "TC" "IC" "FB" "KI", any other 0 and
  * nothing sent; "FB" with b of 9 characters sends seven blanks and "03",
  * with b of 2 characters b right-aligned in 9, other lengths -13.  KeyIn:
- * k over 1024 characters -3; it follows one byte with its length's low 8
- * bits. */
+ * k follows one byte holding its length; k over 1024 characters or of
+ * 256, 512, 768 or 1024 characters (the byte would read 0) gives -3,
+ * nothing sent. */
 OLVEX_API int32_t OLVEX_CALL PadReaderAsyncInitialization(const char *a, const char *b);
 OLVEX_API int32_t OLVEX_CALL PadReaderAsyncStatus(const char *a, const char *b, const char *c, const char *d);
 OLVEX_API int32_t OLVEX_CALL PadReaderAsyncIntegrity(const char *a, const char *b);

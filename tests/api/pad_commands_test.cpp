@@ -172,6 +172,8 @@ TEST_F(PadCommands, RefusedArgumentsWriteNothing) {
         {"Reader CardData FB three", [] { return PadReaderAsyncCardData("FB", "1", "123", "3"); }, -13},
         {"Reader KeyIn too long",
          [&] { return PadReaderAsyncKeyInCardData(keyInTooLong.c_str(), "a", "b", "c"); }, -3},
+        {"Reader KeyIn of 256",
+         [&] { return PadReaderAsyncKeyInCardData(keyInTooLong.substr(0, 256).c_str(), "a", "b", "c"); }, -3},
         {"null text", [] { return PadAsyncSign("1", nullptr, "3", "4", "5", "6", "7"); }, -87},
         {"null DCC text", [] { return PadAsyncSelectDCC("01", "410", nullptr, "", "", "", ""); }, -87},
         {"null kind", [] { return PadAsyncCashBeeCard(nullptr, kTransitBlock, 1); }, -87},
