@@ -70,6 +70,7 @@ for _ in $(seq 50); do [ -s "$work/reader" ] && break; sleep 0.1; done
 export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"
 demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/olvex_hostsim"
+. tools/demo/pad-sim.sh && demo_start_pad "$work" 5 "$tools/devsim/olvexsim" pad
 
 "$tools/termsim/olvex_termsim" --port 0 --count 1 --quiet >"$work/terminal" 2>&1 &
 export OLVEXDEMO_TERMINAL_PORT=$(demo_host_port "$work/terminal")

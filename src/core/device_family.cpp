@@ -43,9 +43,16 @@ int32_t FamilySetPortInfo(DeviceFamilyState& f, const char* label, int16_t flag)
 }
 
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
-                        const char* label) {
-    LogIn(f.log, label);
-    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
+                        const char* label, ConnectionTrace trace) {
+    const bool handles = trace == ConnectionTrace::kWithHandles;
+    if (handles)
+        LogLine(f.log, label, " IN[%p]", window);
+    else
+        LogIn(f.log, label);
+    if (f.handle.load() != 0) {
+        if (handles) LogLine(f.log, label, " OUT [%ld]", static_cast<long>(OLVEX_E_PORT_ALREADY_OPEN));
+        return OLVEX_E_PORT_ALREADY_OPEN;
+    }
     // Both before the thread exists: it tests the flag at once.
     f.running.exchange(1);
     f.window.store(window);
@@ -54,18 +61,24 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
         f.running.exchange(0);
         f.window.store(nullptr);
     }
-    LogOut(f.log, label, r);
+    if (handles)
+        LogLine(f.log, label, " OUT [%p, %ld]", reinterpret_cast<void*>(f.handle.load()), static_cast<long>(r));
+    else
+        LogOut(f.log, label, r);
     return r;
 }
 
-int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label, ConnectionTrace trace) {
     LogIn(f.log, label);
     if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
     f.stop.Reset();
     f.running.exchange(0);
     f.window.store(nullptr);
     int32_t r = f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
-    LogOut(f.log, label, r);
+    if (trace == ConnectionTrace::kWithHandles)
+        LogLine(f.log, label, " OUT [%ld]", static_cast<long>(r));
+    else
+        LogOut(f.log, label, r);
     return r;
 }
 
@@ -81,18 +94,18 @@ void FamilySyncClose(DeviceFamilyState& f) {
     SerialClose(&f.handle);
 }
 
-void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
-    LogLine(f.log, label, " RUN");
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine) {
+    LogLine(f.log, label, "%s", runLine);
     std::memset(f.slots, 0, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
 }
 
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine) {
     Wipe3(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
     f.stop.Set();
-    LogLine(f.log, label, " EXIT");
+    LogLine(f.log, label, "%s", endLine);
 }
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {

@@ -15,6 +15,8 @@
 //    telegram through RequestEnc (encrypted framing, or plain framing with
 //    "plain"), the chip issuer data of the answer handed to the reader with
 //    ReaderAsync2ndGeneration, its reply as message 0x406;
+// 3a. with OLVEXDEMO_PAD_PORT set: the customer's signature on the pad on
+//    that port (PadAsyncSignData, its reply's length);
 // 4. ReaderAsyncClose; then the same IC read through the blocking
 //    ReaderCardData.
 // Without host ports only the card reads run.  --host-answer prints, as
@@ -31,6 +33,7 @@
 
 #include "olvexcomm.h"
 #include "reader_key_step.h"
+#include "pad_step.h"
 #include "telegrams.h"
 #include "terminal_step.h"
 
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
     if (ok) ok = demo::SeedKeyRoad(window, Result, AwaitReply) && demo::PinBlockRoad(window, Result, AwaitReply);
     if (ok && plainHost > 0) ok = PlainApproval(window, plainHost);
     if (ok && cardHost > 0) ok = CardBlockApproval(window, cardHost, plainFraming, block);
+    const char* padPort = std::getenv("OLVEXDEMO_PAD_PORT");
+    if (ok && padPort != nullptr) ok = demo::PadSignature(std::atoi(padPort));
 
     std::printf("4. close\n");
     r = ReaderAsyncClose();
