@@ -1,17 +1,10 @@
 #include "utility/sign_base64.h"
 
+#include "core/codec.h"
+
 namespace ox {
 
 namespace {
-
-int Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -30,7 +23,7 @@ int32_t Base64DecodeBuffer(const char* text, uint8_t out[kSignCipherMax]) {
     for (;; ++p) {
         p = SkipSpace(p);
         if (*p == '\0' || *p == '=') break;
-        int v = Value(*p);
+        int v = Base64Digit(*p);
         if (v < 0) return -1;
         group = (group << 6) | uint32_t(v);
         if (++have < 4) continue;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/wipe.h"
 #include "crypto/keys.h"
 
 namespace ox {
@@ -15,7 +16,7 @@ struct SignKeys {
     SignKeys() = default;
     SignKeys(const SignKeys&) = delete;
     SignKeys& operator=(const SignKeys&) = delete;
-    ~SignKeys();
+    ~SignKeys() { WipeKey(this, sizeof *this); }
 };
 
 // One read of the key file; false (keys cleared, one line in the utility

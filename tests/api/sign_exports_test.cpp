@@ -39,14 +39,10 @@ std::string KeyFileText(unsigned salt, int swapWith82 = -1) {
 class SignExports : public testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("OLVEXCOMM_KEYS");
-        hadOld = old != nullptr;
-        if (hadOld) oldValue = old;
         UseKeys(KeyFileText(1));
         bmp = Join(ScratchFolder(), "sign.bmp");
         RemoveTree(bmp);
     }
-    void TearDown() override { SetEnv("OLVEXCOMM_KEYS", hadOld ? oldValue.c_str() : nullptr); }
 
     void UseKeys(const std::string& text) {
         const std::string path = Join(ScratchFolder(), "sign.keys");
@@ -97,8 +93,7 @@ protected:
     }
 
     std::string bmp;
-    bool hadOld = false;
-    std::string oldValue;
+    SavedEnv savedKeys{"OLVEXCOMM_KEYS"};
 };
 
 TEST_F(SignExports, FileToSignDataAndBack) {
