@@ -12,7 +12,7 @@ ensure_packages cmake ninja-build googletest openssl "${WINDOWS_PACKAGES[@]}"
 framing=${1:-encrypted}
 
 cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build/win32 -j"$(nproc)" --target olvexcomm readersim olvex_hostsim olvexdemo >/dev/null
+cmake --build build/win32 -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
 cp build/win32/olvexcomm.dll build/win32/tools/demo/
 tools=$root/build/win32/tools
 
@@ -26,7 +26,7 @@ sh tools/hostsim/make-host-keys.sh "$work/host.keys"
 export OLVEXCOMM_KEYS="Z:$(echo "$work/host.keys" | tr / '\\')"
 echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-host-keys.sh)"
 
-wine "$tools/readersim/readersim.exe" --port COM13 --card-block IC >/dev/null 2>&1 &
+wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC >/dev/null 2>&1 &
 echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
 sleep 1

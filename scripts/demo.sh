@@ -55,7 +55,7 @@ ensure_packages cmake ninja-build g++ googletest libgtest-dev openssl
 framing=${1:-encrypted}
 
 cmake -S . -B build/native -G Ninja >/dev/null
-cmake --build build/native -j"$(nproc)" --target olvexcomm readersim olvex_hostsim olvexdemo >/dev/null
+cmake --build build/native -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
 tools=$root/build/native/tools
 
 work=$(mktemp -d)
@@ -65,7 +65,7 @@ sh tools/hostsim/make-host-keys.sh "$work/host.keys"
 export OLVEXCOMM_KEYS=$work/host.keys
 echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-host-keys.sh)"
 
-"$tools/readersim/readersim" --card-block IC >"$work/reader" 2>"$work/reader.err" &
+"$tools/devsim/olvexsim" reader --card-block IC >"$work/reader" 2>"$work/reader.err" &
 for _ in $(seq 50); do [ -s "$work/reader" ] && break; sleep 0.1; done
 export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"

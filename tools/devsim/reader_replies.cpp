@@ -1,4 +1,4 @@
-#include "replies.h"
+#include "reader_replies.h"
 
 #include "card_block.h"
 
