@@ -30,4 +30,6 @@ wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC >/dev/null
 echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
 sleep 1
+mkdir -p build/demo
+export OLVEXDEMO_SIGNATURE_BMP="Z:$(echo "$root/build/demo/signature-wine.bmp" | tr / '\\')"  # kept after the demo
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")

@@ -55,7 +55,7 @@ ensure_packages cmake ninja-build g++ googletest libgtest-dev openssl
 framing=${1:-encrypted}
 
 cmake -S . -B build/native -G Ninja >/dev/null
-cmake --build build/native -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
+cmake --build build/native -j"${OLVEX_JOBS:-$(nproc)}" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
 tools=$root/build/native/tools
 
 work=$(mktemp -d)
@@ -71,5 +71,7 @@ export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"
 demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/olvex_hostsim"
 
+mkdir -p build/demo
+export OLVEXDEMO_SIGNATURE_BMP=$root/build/demo/signature.bmp  # kept after the demo
 (cd "$work" && "$tools/demo/olvexdemo" 3 "$demo_plain_port" "$demo_card_port" "$framing")
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"

@@ -13,7 +13,8 @@
 //    "plain"), the chip issuer data of the answer handed to the reader with
 //    ReaderAsync2ndGeneration, its reply as message 0x406;
 // 4. ReaderAsyncClose; then the same IC read through the blocking
-//    ReaderCardData.
+//    ReaderCardData;
+// 6. a signature into sign data and back into a bitmap file (signature.cpp).
 // Without host ports only the card reads run.  --host-answer prints, as
 // hexadecimal for olvex_hostsim --answer-hex, the answer the host gives.
 // Card data and keys are never printed in the clear.
@@ -27,6 +28,7 @@
 #endif
 
 #include "olvexcomm.h"
+#include "signature.h"
 #include "telegrams.h"
 
 namespace {
@@ -187,5 +189,5 @@ int main(int argc, char** argv) {
     Result("ReaderCardData(\"IC\")", r);
     if (r <= 0) return 1;
     std::printf("  %s\n", demo::DescribeCardBlock(std::string(out, static_cast<size_t>(r))).c_str());
-    return 0;
+    return demo::SignatureStep() ? 0 : 1;
 }
