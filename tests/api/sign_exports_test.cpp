@@ -21,7 +21,8 @@ namespace {
 // A throw-away table: entry i is 16 digits made from i and salt.
 std::string Entry(int i, unsigned salt) {
     char text[17];
-    std::snprintf(text, sizeof text, "%08X%08X", 0x9E3779B9u * unsigned(i + 1) ^ salt, 0x7F4A7C15u * unsigned(i + 7));
+    std::snprintf(text, sizeof text, "%08X%08X", 0x9E3779B9u * unsigned(i + 1) ^ salt,
+                  0x7F4A7C15u * unsigned(i + 7));
     return text;
 }
 
@@ -88,8 +89,13 @@ protected:
         return h + pixels;
     }
 
-    std::string UtilityLog() {
-        return ReadFile(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.utility." + TodayStamp()));
+    // The utility log lives in the default log folder, which other tests
+    // expect to hold only their own files: removed after reading.
+    std::string TakeUtilityLog() {
+        const std::string path = Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.utility." + TodayStamp());
+        const std::string text = ReadFile(path);
+        std::remove(path.c_str());
+        return text;
     }
 
     std::string bmp;
@@ -204,8 +210,8 @@ TEST_F(SignExports, MissingKeysAreOneLogLine) {
         {"short entry", shortEntry, "malformed value sign.key07"},
         {"no master key", noMaster, "no value sign.masterKey"},
     };
+    TakeUtilityLog();
     for (const auto& c : kCases) {
-        RemoveTree(Join(ScratchFolder(), "olvexcomm"));
         if (c.file.empty())
             SetEnv("OLVEXCOMM_KEYS", Join(ScratchFolder(), "absent.keys").c_str());
         else
@@ -215,7 +221,7 @@ TEST_F(SignExports, MissingKeysAreOneLogLine) {
         EXPECT_EQ(text[0], '\0') << c.what;
         EXPECT_EQ(OlvexSignDataToBMP(bmp.c_str(), "QUJDREVGR0hJ"), -1) << c.what;
         EXPECT_FALSE(Exists(bmp)) << c.what;
-        const std::string log = UtilityLog();
+        const std::string log = TakeUtilityLog();
         EXPECT_NE(log.find(c.phrase), std::string::npos) << c.what << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "one line a call: " << log;
         EXPECT_EQ(log.find("0F1E2D3C"), std::string::npos) << "logged the master key";

@@ -93,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SignBitmapHeader(header, true);
     Check(std::memcmp(bmp.get(), header, 38) == 0 && std::memcmp(bmp.get() + 46, header + 46, 16) == 0);
     // Raw pixels behind the marker come back unchanged.
-    if (raw) Check(std::memcmp(bmp.get() + kSignHeaderBytes, data + 2, n < kSignPixelBytes ? n : kSignPixelBytes) == 0);
+    if (raw) {
+        const size_t copied = n < kSignPixelBytes ? n : kSignPixelBytes;
+        Check(std::memcmp(bmp.get() + kSignHeaderBytes, data + 2, copied) == 0);
+    }
     return 0;
 }

@@ -17,8 +17,9 @@ constexpr int kW = 128, kH = 64, kHeader = 62;
 // 1086 bytes: the standard header, then rows bottom-up, 1 = white.
 std::string SignatureBitmap() {
     std::string bmp(kHeader, '\0');
-    const unsigned char head[] = {'B', 'M', 0x3E, 0x04, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 128, 0, 0, 0,
-                                  64, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0x04, 0, 0, 0xC4, 0x0E, 0, 0, 0xC4, 0x0E};
+    const unsigned char head[] = {'B', 'M', 0x3E, 0x04, 0,    0,    0, 0, 0, 0,    62,   0,    0, 0, 40,
+                                  0,   0,   128,  0,    0,    0,    64, 0, 0, 0,    1,    0,    1, 0, 0,
+                                  0,   0,   0,    0,    0x04, 0,    0, 0xC4, 0x0E, 0, 0, 0xC4, 0x0E};
     bmp.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
     bmp[58] = bmp[59] = bmp[60] = '\xFF';
     std::string pixels(kW / 8 * kH, '\xFF');
@@ -56,7 +57,8 @@ bool SignatureToBitmap(const std::string& signData, const char* path, const std:
     if (r != 0) return false;
     std::ifstream in(path, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const bool same = expected.empty() || (file.size() == expected.size() + kHeader && file.substr(kHeader) == expected);
+    const bool same =
+        expected.empty() || (file.size() == expected.size() + kHeader && file.substr(kHeader) == expected);
     std::printf("  signature bitmap (%zu bytes%s): %s\n", file.size(), same ? "" : ", NOT the drawn pixels", path);
     return same;
 }
