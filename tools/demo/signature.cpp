@@ -17,9 +17,11 @@ constexpr int kW = 128, kH = 64, kHeader = 62;
 // 1086 bytes: the standard header, then rows bottom-up, 1 = white.
 std::string SignatureBitmap() {
     std::string bmp(kHeader, '\0');
-    const unsigned char head[] = {'B', 'M', 0x3E, 0x04, 0,    0,    0, 0, 0, 0,    62,   0,    0, 0, 40,
-                                  0,   0,   128,  0,    0,    0,    64, 0, 0, 0,    1,    0,    1, 0, 0,
-                                  0,   0,   0,    0,    0x04, 0,    0, 0xC4, 0x0E, 0, 0, 0xC4, 0x0E};
+    const unsigned char head[] = {
+        'B', 'M', 0x3E, 0x04, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,  // file header: 1086 bytes, pixels at 62
+        40, 0, 0, 0, 128, 0, 0, 0, 64, 0, 0, 0,               // 128 x 64, bottom-up
+        1, 0, 1, 0, 0, 0, 0, 0, 0, 0x04, 0, 0,                // one plane, 1 bit, 1024 bytes
+        0xC4, 0x0E, 0, 0, 0xC4, 0x0E};                        // 3780 pixels per metre
     bmp.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
     bmp[58] = bmp[59] = bmp[60] = '\xFF';
     std::string pixels(kW / 8 * kH, '\xFF');
