@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
         {"run codes", Seal(keys, RunCodes(pic))},
     };
     auto row = [ms](const std::string& name, const std::function<void()>& fn) {
-        std::printf("%-48s %10.2f\n", name.c_str(), PerCall(fn, ms));
+        std::printf("%-54s %10.2f\n", name.c_str(), PerCall(fn, ms));
     };
-    std::printf("%-48s %10s\n", "operation", "us/call");
+    std::printf("%-54s %10s\n", "operation", "us/call");
     const uint8_t* bitmapBytes = reinterpret_cast<const uint8_t*>(bitmap.data());
     char text[kSignDataTextLength];
     row("encode, in memory", [&] {
