@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "env.h"
 #include "olvexcomm.h"
@@ -254,6 +256,29 @@ TEST_F(SignExports, ArgumentsAndFiles) {
     EXPECT_EQ(OlvexSignDataToBMP("/dev/full", text), -2);
     EXPECT_TRUE(Exists("/dev/full"));
 #endif
+}
+
+// No shared state: calls on several threads at once each get their own
+// image back.
+TEST_F(SignExports, ThreadsAtOnce) {
+    std::vector<std::thread> threads;
+    int wrong[4] = {};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            Picture pic = StrokePicture();
+            for (int x = 0; x < 20 * (t + 1); ++x) pic[(40 + t) * kSignW + x] = 1;  // one mark per thread
+            const std::string pixels = Pixels(pic), in = std::string(62, '\0') + pixels;
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(in.data());
+            const std::string path = Join(ScratchFolder(), "thread" + std::to_string(t) + ".bmp");
+            for (int i = 0; i < 25; ++i) {
+                char text[OLVEX_SIGN_DATA_LENGTH + 1] = {};
+                if (OlvexBMPDatatoSignData(bytes, int32_t(in.size()), text) != 1 ||
+                    OlvexSignDataToBMP(path.c_str(), text) != 0 || ReadFile(path).substr(62) != pixels)
+                    ++wrong[t];
+            }
+        });
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 }  // namespace
