@@ -876,8 +876,50 @@ OLVEX_API int32_t OLVEX_CALL OXCATStartTran(void);
 OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 
 /* ---- Sign data and signature bitmaps ----------------------------------- */
+/* A signature is a 128 x 64 one-bit bitmap file of 1086 bytes (62 bytes of
+ * headers and palette, then 64 rows of 16 bytes, bottom row first, most
+ * significant bit leftmost, 1 = white).  Sign data is its compact text for
+ * telegrams: DES-encrypted, Base64, optionally behind a key identifier and
+ * the marker "VRAX".  The keys are the [sign] section of the key file (see
+ * docs/crypto.md), read on every call; a missing or malformed value gives
+ * -1 and one line in the utility log (module "olvexcomm.utility") naming
+ * it.  Nothing else is logged.  Details: docs/sign-data.md. */
+#define OLVEX_SIGN_DATA_LENGTH 1372 /* "VRAX" + 1368 Base64 characters */
+#define OLVEX_SIGN_BITMAP_SIZE 1086
+
+/* Sign data of the bitmap file at path: the 1024 bytes at offset 62 are
+ * taken as they stand (the header is not checked; a short file counts as
+ * zeros where it ends).  out: a ZEROED buffer of at least 1373 bytes; it
+ * receives OLVEX_SIGN_DATA_LENGTH characters and no NUL.  1; -1 when the
+ * file cannot be opened or the keys cannot be read; -87 for a null
+ * argument. */
+OLVEX_API int32_t OLVEX_CALL OlvexBMPtoSignData(const char *path, char *out);
+/* The same from length bytes of a bitmap in memory (data may be null only
+ * with length 0).  1; -1 the keys; -87 a null out or data, or a negative
+ * length. */
+OLVEX_API int32_t OLVEX_CALL OlvexBMPDatatoSignData(const uint8_t *data, int32_t length, char *out);
+/* Writes the bitmap of sign data (NUL-terminated text of any layout and
+ * payload form: raw pixels, packed raster "SUDO", packed bands "NULL",
+ * bands, run codes) to path, replacing the file.  0; -1 for malformed sign
+ * data (no file is written then), unreadable keys or a file that cannot be
+ * created; -2 when the write fails (the partial file is removed); -87 for
+ * a null argument.  A wrong key is not detected: it gives a garbage image. */
+OLVEX_API int32_t OLVEX_CALL OlvexSignDataToBMP(const char *path, const char *signData);
 
 /* ---- Key and one-time code generation ---------------------------------- */
+/* A 30-character one-time code, written to out without a NUL: 26 upper-case
+ * hexadecimal digits and the minute and second.  id: at most 10 characters
+ * (characters 3 to 10 of it, space-filled, are the DES key); value: its
+ * first 16 characters (at least 16); dateTime: "YYYYMMDDhhmmss" (at least
+ * 14 characters), impossible dates rolled over (30 February is 1 or 2
+ * March), digits read up to the first non-digit of each field.  The same
+ * inputs always give the same code.  30; -1 (nothing written) for a longer
+ * id or a shorter value or date; -87 for a null argument. */
+OLVEX_API int32_t OLVEX_CALL GenerateOTC(const char *id, const char *value, const char *dateTime, char *out);
+/* 16 bytes into out from a (32 bytes), b and c (16 bytes each):
+ * K[i] = a[i] ^ a[31-i]; K[i] = rotl8(K[i], 1) ^ b[i];
+ * out[i] = rotl8(K[i], 4) ^ c[i].  0; -87 for a null argument. */
+OLVEX_API int32_t OLVEX_CALL GenerateKey(uint8_t *out, const uint8_t *a, const uint8_t *b, const uint8_t *c);
 
 /* ---- Diagnostics ------------------------------------------------------- */
 /* How the library is set up on this machine, as text for a support desk:

@@ -55,7 +55,7 @@ ensure_packages cmake ninja-build g++ googletest libgtest-dev openssl
 framing=${1:-encrypted}
 
 cmake -S . -B build/native -G Ninja >/dev/null
-cmake --build build/native -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvex_termsim olvexdemo >/dev/null
+cmake --build build/native -j"${OLVEX_JOBS:-$(nproc)}" --target olvexcomm olvexsim olvex_hostsim olvex_termsim olvexdemo >/dev/null
 tools=$root/build/native/tools
 
 work=$(mktemp -d)
@@ -76,5 +76,7 @@ demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/o
 export OLVEXDEMO_TERMINAL_PORT=$(demo_host_port "$work/terminal")
 echo "CAT terminal simulator on 127.0.0.1:$OLVEXDEMO_TERMINAL_PORT (OLVEXDEMO_TERMINAL_PORT)"
 
+mkdir -p build/demo
+export OLVEXDEMO_SIGNATURE_BMP=$root/build/demo/signature.bmp  # kept after the demo
 (cd "$work" && "$tools/demo/olvexdemo" search "$demo_plain_port" "$demo_card_port" "$framing")
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"
