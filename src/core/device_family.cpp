@@ -31,6 +31,13 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
                         const char* label) {
     LogIn(f.log, label);
     if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
+    int32_t r = FamilyAsyncOpenUntraced(f, window, threadFn);
+    LogOut(f.log, label, r);
+    return r;
+}
+
+int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn) {
+    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
     // Both before the thread exists: it tests the flag at once.
     f.running.exchange(1);
     f.window.store(window);
@@ -39,19 +46,23 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
         f.running.exchange(0);
         f.window.store(nullptr);
     }
-    LogOut(f.log, label, r);
     return r;
 }
 
 int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
     LogIn(f.log, label);
     if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
+    int32_t r = FamilyAsyncCloseUntraced(f);
+    LogOut(f.log, label, r);
+    return r;
+}
+
+int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f) {
+    if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
     f.stop.Reset();
     f.running.exchange(0);
     f.window.store(nullptr);
-    int32_t r = f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
-    LogOut(f.log, label, r);
-    return r;
+    return f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
 }
 
 int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port.load(), f.baud.load(), 1, nullptr); }
@@ -64,12 +75,12 @@ void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
     std::memset(f.slotLength, 0, sizeof f.slotLength);
 }
 
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label) {
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine) {
     Wipe3(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
     f.stop.Set();
-    LogLine(f.log, label, " EXIT");
+    LogLine(f.log, label, "%s", lastLine);
 }
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {

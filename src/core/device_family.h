@@ -60,16 +60,19 @@ int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn t
 // -6 when the port is not open, -1460 when the thread did not confirm in
 // time (the port stays held until it ends).
 int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label);
+// The same two without trace lines, for families that trace their own.
+int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn);
+int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f);
 
 // A synchronous call holds the port from this open to the close.
 int32_t FamilySyncOpen(DeviceFamilyState& f);
 void FamilySyncClose(DeviceFamilyState& f);
 
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
-// the slots are wiped, the port closed, the stop confirmed and " EXIT"
-// logged.
+// the slots are wiped, the port closed, the stop confirmed and lastLine
+// (" EXIT") logged.
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label);
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }
 
 // The "COM%d" and 0x1C that precede replies when the port-info flag is 1,
