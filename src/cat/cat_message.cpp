@@ -32,6 +32,11 @@ int CatMessageCheck(const uint8_t* p, size_t n) {
     return kCatMessageUnknown;
 }
 
+bool NeverDestination(const uint8_t* p, size_t n) {
+    if (n == 0 || p[0] == kStx) return false;
+    return n > 22 || std::memchr(p + 1, kStx, n - 1) != nullptr;
+}
+
 bool IsPartialShortFrame(const uint8_t* p, size_t n) {
     if (n < 2 || n > 5) return false;
     return p[1] == kShortFrameMarker && (n < 5 || p[4] == kEtx);

@@ -16,6 +16,10 @@ enum CatMessageResult : int {
 // bytes up to the first NUL hold S, ':' or E, otherwise 6.
 int CatMessageCheck(const uint8_t* p, size_t n);
 
+// Bytes the check calls lacking that can never become a destination
+// message: not led by STX, and longer than 22 bytes or holding an STX.
+bool NeverDestination(const uint8_t* p, size_t n);
+
 // The start of a six-byte short frame (marker 0xB1 at 1, ETX at 4 once
 // there): 2 to 5 bytes that its remaining bytes may complete.
 bool IsPartialShortFrame(const uint8_t* p, size_t n);

@@ -126,7 +126,10 @@ CatReceivePass::Exit CatReceivePass::Pass() {
         return kNextPass;
     }
     // 13. Is it a message at all?
-    Exit e = OnMessageCheck(CatMessageCheck(p, n));
+    int r = CatMessageCheck(p, n);
+    // Stray bytes before a frame would otherwise wait here for ever.
+    if (r == kCatMessageLacking && NeverDestination(p, n)) r = kCatMessageUnknown;
+    Exit e = OnMessageCheck(r);
     if (e != kGoOn) return e;
     // 14. A lone ACK goes to the POS.
     if (n == 1 && p[0] == kAck) {
@@ -170,9 +173,9 @@ void CatReceivePass::Answer(const char* text, const char* failFormat) {
 CatReceivePass::Exit CatReceivePass::OnMessageCheck(int r) {
     if (r == kCatMessageLacking) {
         LogLine(f_.log, rules_.failLabel, "%s", kDataLacking);
-        // Held bytes that fill the buffer can never become a message.
+        // A frame announced longer than the buffer can never complete.
         if (buf_.full()) {
-            if (rules_.posLink && buf_.data()[0] == kStx) ReportOnBase(-kFrameIncomplete);
+            if (rules_.posLink) ReportOnBase(-kFrameIncomplete);
             DropToNextStx();
         }
         return kNextPass;
