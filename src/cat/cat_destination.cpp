@@ -1,5 +1,6 @@
 #include "cat/cat_destination.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace ox::cat {
@@ -15,7 +16,7 @@ bool Holds(const uint8_t* p, size_t n, uint8_t c) { return std::memchr(p, c, n) 
 bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // Four groups of 1 to 3 digits, each at most 255, joined by dots.
-bool DottedIpv4(const uint8_t* p, size_t n) {
+bool DottedIpv4(const uint8_t* p, size_t n, int group[4]) {
     int groups = 0;
     size_t i = 0;
     while (groups < 4) {
@@ -27,7 +28,7 @@ bool DottedIpv4(const uint8_t* p, size_t n) {
             ++i;
         }
         if (digits == 0 || digits > 3 || value > 255) return false;
-        ++groups;
+        group[groups++] = value;
         if (groups < 4) {
             if (i >= n || p[i] != '.') return false;
             ++i;
@@ -49,7 +50,8 @@ bool ParseDestination(const uint8_t* p, size_t n, Destination* out) {
     const size_t at = static_cast<size_t>(colon - p);
     if (at < skip) return false;
     const size_t hostLen = at - skip;
-    if (hostLen == 0 || hostLen > kDestinationHostMax || !DottedIpv4(p + skip, hostLen)) return false;
+    int group[4];
+    if (hostLen == 0 || hostLen > kDestinationHostMax || !DottedIpv4(p + skip, hostLen, group)) return false;
     // The port text runs to the last byte, the closing E.
     if (p[n - 1] != 'E') return false;
     const size_t portLen = n - 1 - (at + 1);
@@ -60,7 +62,9 @@ bool ParseDestination(const uint8_t* p, size_t n, Destination* out) {
         port = port * 10 + (p[i] - '0');
     }
     if (port < 1 || port > 65535) return false;
-    std::memcpy(out->host, p + skip, hostLen);
+    // Written back without the zeros that pad a group to the message's
+    // fixed length: the address reader would take "010" as octal 8.
+    std::snprintf(out->host, sizeof out->host, "%d.%d.%d.%d", group[0], group[1], group[2], group[3]);
     out->port = port;
     return true;
 }

@@ -23,7 +23,8 @@ bool LooksLikeDestination(const uint8_t* p, size_t n);
 
 // The host is the text before the first ':' without the message's first
 // character (21 bytes) or first two (22 bytes): a dotted IPv4 address of
-// at most 20 characters.  The port is the text after it up to the closing
+// at most 20 characters, each group decimal (zeros that pad a group are
+// dropped: "010" is 10).  The port is the text after it up to the closing
 // E: 1 to 6 digits, value 1 to 65535.  False, *out cleared, for anything
 // else.
 bool ParseDestination(const uint8_t* p, size_t n, Destination* out);
