@@ -42,7 +42,7 @@ typedef void *OLVEX_WINDOW;
 /* ---- Result codes ------------------------------------------------------ */
 #define OLVEX_OK 0
 #define OLVEX_E_FILE_NOT_FOUND (-2)      /* no such port */
-#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters */
+#define OLVEX_E_KEYIN_TOO_LONG (-3)      /* key-in number over 1024 characters, or 256, 512, 768, 1024 */
 #define OLVEX_E_ACCESS_DENIED (-5)       /* port held by another program */
 #define OLVEX_E_PORT_NOT_OPEN (-6)       /* the family's port is not open */
 #define OLVEX_E_WRONG_KIND (-13)         /* reply or field of the wrong kind */
@@ -108,8 +108,9 @@ OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, ui
  * a NUL, valid until the next reply of that kind or ReaderAsyncClose.
  * Trouble reports come on OLVEX_MSG_READER itself with lParam 0: wParam 0
  * for more than 30 failed reads in a row or a leading frame with a bad LRC
- * among two received together; -1 no STX, -4 no ETX, -5 bad LRC (all held
- * bytes dropped); -2 for announced frames longer than the 4096-byte
+ * among two received together; -1 no STX (the bytes up to the next STX are
+ * dropped and a frame behind them is still delivered), -4 no ETX, -5 bad
+ * LRC (all held bytes dropped); -2 for announced frames longer than the 4096-byte
  * receive buffer, which can never complete (dropped when the buffer is
  * full).  A read that brings more bytes than the buffer has room for keeps
  * the rest for the next pass: nothing is lost.  Reply data that with the
@@ -161,7 +162,12 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncStatus(const char *a, const char *b, con
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncIntegrity(const char *a, const char *b);
 /* kind "IC" "FB" "KI" "TC" "QR" "RF" "TO" "PO" "MS"; any other: 0, nothing
  * sent.  "FB": b of 9 characters sends the last IC reply code (or 03),
- * b of 2 characters is sent right-aligned in 9; other lengths -13. */
+ * b of 2 characters is sent right-aligned in 9; other lengths -13.  The
+ * last IC reply code is the code 1 to 7 of the last 0xD2 reply of two data
+ * bytes that the receive thread delivered, cleared by a 0xD5 reply of
+ * three or more; these lengths are the reply's own, without the port-name
+ * prefix, whether ReaderPortInfoRecv(1) is on or not (a prefixed "05"
+ * posts wParam 7 and still sets 5).  Synchronous calls leave it alone. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCardData(const char *kind, const char *a, const char *b, const char *seconds);
 /* block may be null only with length 0. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsync2ndGeneration(const char *a, const char *b, const char *c, const char *d,
@@ -174,8 +180,9 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncLockStatus(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncMotorInput(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncTITEngInit(void);
 /* number over 1024 characters: -3, nothing sent.  It follows one byte with
- * its length's low 8 bits; a length that is a multiple of 256 sends
- * neither. */
+ * its length's low 8 bits, so a length of 256, 512, 768 or 1024 cannot be
+ * sent: -3 too, nothing sent.  An empty number sends neither the byte nor
+ * a number. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncKeyInCardData(const char *number, const char *b, const char *c,
                                                       const char *seconds);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCardStatus(void);
@@ -183,7 +190,10 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKind(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKindVTR(void);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCheckCardKindPrefix(void);
 /* Appends 32 random digits from the system's strong random source (-31 if
- * it fails); the Rand form sends the caller's text instead. */
+ * it fails); the Rand form sends the caller's text instead.  The 0xD9
+ * reply is posted rearranged: 210 bytes (fields counted from the reply
+ * data's first byte), after the port-name prefix when that is on; wParam
+ * is the prefix's length plus the received data length. */
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCashIC(const char *a, const char *b, const char *seconds, const char *d);
 OLVEX_API int32_t OLVEX_CALL ReaderAsyncCashICRand(const char *a, const char *b, const char *seconds, const char *d,
                                                    const char *random);
@@ -206,7 +216,12 @@ OLVEX_API int32_t OLVEX_CALL ReaderAsyncNFCSerialNumber(const char *a);
  * one-reply calls, lock, motor, engine, card status and card kind: -13 for
  * a missing reply or another code).  Limits: 3000 ms (5000 for
  * ReaderCheckCardKindPrefix), or (seconds + 1) * 1000 ms for the calls
- * with a seconds text ("-1": return 0 at once after sending). */
+ * with a seconds text ("-1": return 0 at once after sending).  Replies the
+ * reader sends together are taken one by one within a call: the calls that
+ * wait for one kind skip the others (a card status before the card data,
+ * say) and find theirs; bytes before an STX or a damaged frame count as a
+ * reply of no kind (the calls that take the first reply return their
+ * count, out untouched).  What is left when the call ends is dropped. */
 OLVEX_API int32_t OLVEX_CALL ReaderInitialization(char *out, const char *a, const char *b);
 OLVEX_API int32_t OLVEX_CALL ReaderInitialization_DONGHWA(char *out, const char *a, const char *b);
 OLVEX_API int32_t OLVEX_CALL ReaderInitialization_ENE(char *out, const char *a, const char *b);
@@ -220,7 +235,10 @@ OLVEX_API int32_t OLVEX_CALL ReaderShareKey(char *out, const char *model, const 
 OLVEX_API int32_t OLVEX_CALL ReaderCardData(char *out, const char *kind, const char *a, const char *b,
                                             const char *seconds);
 OLVEX_API int32_t OLVEX_CALL ReaderMSCardDataLockIn(char *out, const char *a, const char *b, const char *seconds);
-/* out gets the 210 bytes of the rearranged reply and a NUL. */
+/* out gets the 210 bytes of the rearranged reply and a NUL, after the
+ * port-name prefix when that is on (the fields are counted from the reply
+ * data's first byte); the result is the prefix's length plus the received
+ * data length. */
 OLVEX_API int32_t OLVEX_CALL ReaderCashIC(char *out, const char *a, const char *b, const char *seconds, const char *d);
 OLVEX_API int32_t OLVEX_CALL ReaderCashICRand(char *out, const char *a, const char *b, const char *seconds,
                                               const char *d, const char *random);
@@ -496,6 +514,17 @@ OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 /* ---- Sign data and signature bitmaps ----------------------------------- */
 
 /* ---- Key and one-time code generation ---------------------------------- */
+
+/* ---- Diagnostics ------------------------------------------------------- */
+/* How the library is set up on this machine, as text for a support desk:
+ * lines "name: value" ending in CR LF with the version, the key file's path
+ * and the names of its sections (never a key), the log level, the log
+ * folder of every module, and the serial ports the system lists.  Writes at
+ * most size - 1 bytes and a NUL into out (1024 bytes are usually enough,
+ * 4096 always are).  Returns the length of the whole text, which exceeds
+ * size - 1 when it was cut; -87 for a null out or a size below 1.  It
+ * writes no log line.  Ordinal 6001, outside the families' ranges. */
+OLVEX_API int32_t OLVEX_CALL OlvexDiagnostics(char *out, int32_t size);
 
 #if !defined(_WIN32)
 /* ---- POSIX message windows --------------------------------------------- */

@@ -29,6 +29,23 @@ if [ -n "$bad" ]; then
 fi
 echo "imports: system DLLs only"
 
+# Every imported function exists on 32-bit Windows 7 (6.1) and later.
+known=$(dirname "$table")/../../cmake/windows-imports.txt
+imports=$("$objdump" -p "$dll" | sed -n '/The Import Tables/,/The Export Tables/p' |
+          awk '/DLL Name:/ { dll = tolower($3); next }
+               /^\t[0-9a-f]+\t *[0-9]+ +[A-Za-z_]/ { print dll, $3 }' | sort -u)
+problems=$(echo "$imports" | awk -v list="$known" '
+  BEGIN { while ((getline line < list) > 0) { if (line ~ /^#/ || line == "") continue
+            split(line, f); since[tolower(f[1]) " " f[2]] = f[3] } }
+  { key = $1 " " $2
+    if (!(key in since)) print "not in cmake/windows-imports.txt: " key
+    else if (since[key] + 0 > 6.1) print "newer than Windows 7: " key " (" since[key] ")" }')
+if [ -n "$problems" ]; then
+  echo "$problems"
+  exit 1
+fi
+echo "imports: $(echo "$imports" | wc -l) functions, all on Windows 7 and later"
+
 # The file version in the resource is the version every log header carries.
 version=$(sed -n 's/^project(olvexcomm VERSION \([0-9.]*\).*/\1/p' "$(dirname "$table")/../../CMakeLists.txt")
 found=$(strings -el "$dll" | grep -A1 -x FileVersion | tail -1)

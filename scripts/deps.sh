@@ -17,4 +17,6 @@ ensure_packages() {
 }
 
 NATIVE_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libssl-dev openssl)
+# The declarations' checks (C# with mono, Delphi with Free Pascal) and the release zip.
+BINDINGS_PACKAGES=(python3 mono-mcs mono-runtime fp-compiler fp-units-base fp-units-fcl zip)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 socat)

@@ -7,7 +7,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" || exit 1
+ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BINDINGS_PACKAGES[@]}" || exit 1
 
 jobs=${OLVEX_JOBS:-$(nproc)}  # OLVEX_JOBS: fewer build jobs on a shared machine
 logs=$root/build/logs
@@ -46,6 +46,19 @@ build build/native
 run_suite native-unit build/native/tests/olvexcomm_unit
 run_suite native-api build/native/tests/olvexcomm_api
 
+# one_check NAME command...: a check that passes or fails as a whole.
+one_check() {
+  local name=$1; shift
+  echo "== $name"
+  if "$@" >"$logs/$name.log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); broken+=("$name")
+  fi
+  cat "$logs/$name.log"
+}
+one_check bindings scripts/check-bindings.sh build/native
+
 echo "== sanitizer build"
 build build/asan -DOLVEX_SANITIZE=ON -DOLVEX_TOOLS=OFF
 . scripts/test-env.sh native build/asan
@@ -61,6 +74,8 @@ if scripts/check-exports.sh build/win32/olvexcomm.dll src/exports/exports.tbl; t
 else
   failed=$((failed + 1)); broken+=("exports")
 fi
+
+one_check package bash -c 'scripts/check-package.sh "$(OLVEX_JOBS='"$jobs"' scripts/package.sh build/win32)"'
 
 echo "== Wine"
 . scripts/wine-env.sh

@@ -65,9 +65,17 @@ int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f) {
     return f.stop.WaitFor(kAsyncCloseWaitMs) ? 0 : OLVEX_E_TIMEOUT;
 }
 
-int32_t FamilySyncOpen(DeviceFamilyState& f) { return SerialOpen(&f.handle, f.port.load(), f.baud.load(), 1, nullptr); }
+int32_t FamilySyncOpen(DeviceFamilyState& f) {
+    int32_t r = SerialOpen(&f.handle, f.port.load(), f.baud.load(), 1, nullptr);
+    // Only the call that got the port may touch what it holds.
+    if (r == 0) f.syncHeld.Discard();
+    return r;
+}
 
-void FamilySyncClose(DeviceFamilyState& f) { SerialClose(&f.handle); }
+void FamilySyncClose(DeviceFamilyState& f) {
+    f.syncHeld.Discard();
+    SerialClose(&f.handle);
+}
 
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
     LogLine(f.log, label, " RUN");

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "core/log.h"
+#include "core/receive_buffer.h"
 #include "core/serial.h"
 
 namespace ox {
@@ -49,6 +50,10 @@ struct DeviceFamilyState {
     std::atomic<int16_t> portInfo{0};
     uint8_t slots[kReplySlotCount][kReplySlotSize] = {};
     int32_t slotLength[kReplySlotCount] = {};
+    // Bytes a synchronous call has read beyond the reply it took: the next
+    // reply wait of the same call starts with them.  Dropped at the call's
+    // open and close.
+    ReceiveBuffer syncHeld;
 };
 
 // The asynchronous connection: set the running flag and window, open the
@@ -64,7 +69,8 @@ int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label);
 int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn);
 int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f);
 
-// A synchronous call holds the port from this open to the close.
+// A synchronous call holds the port from this open to the close; bytes
+// held from an earlier call are dropped at both.
 int32_t FamilySyncOpen(DeviceFamilyState& f);
 void FamilySyncClose(DeviceFamilyState& f);
 

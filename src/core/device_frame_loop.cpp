@@ -12,11 +12,9 @@ namespace ox {
 
 namespace {
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-
-size_t FrameLength(const uint8_t* p) { return (size_t{p[1]} << 8 | p[2]) + 4; }
 }  // namespace
 
-bool HasCodeAndEtx(const uint8_t* frame) { return FrameLength(frame) >= 6; }
+bool HasCodeAndEtx(const uint8_t* frame) { return FrameSize(frame) >= 6; }
 
 void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uint8_t code,
                         const uint8_t* data, size_t n) {
@@ -65,6 +63,13 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
         }
         // A length below 2 leaves no room for the code and the ETX.
         if ((check == kFrameValid || check == kFrameTrailing) && !HasCodeAndEtx(buf.data())) check = kFrameNoEtx;
+        if (check == kFrameNoStx) {
+            // Line noise before a frame: reported, and the frame behind it
+            // still delivered.
+            PostTrouble(f, -check);
+            buf.Consume(NextStx(buf.data(), buf.count()));
+            continue;
+        }
         if (check != kFrameValid && check != kFrameTrailing) {
             PostTrouble(f, -check);
             buf.Discard();
@@ -72,7 +77,7 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
             continue;
         }
         const uint8_t* p = buf.data();
-        const size_t len = FrameLength(p);
+        const size_t len = FrameSize(p);
         if (check == kFrameTrailing && rules.checkLeadingLrc) {
             uint8_t got = p[len - 1];
             uint8_t want = FrameLrc(p + 1, len - 2);

@@ -44,6 +44,14 @@ int FrameCheck(const uint8_t* bytes, size_t count) {
     return CheckTail(bytes, count, len + 4);
 }
 
+size_t FrameSize(const uint8_t* frame) { return (size_t{frame[1]} << 8 | frame[2]) + 4; }
+
+size_t NextStx(const uint8_t* bytes, size_t count) {
+    for (size_t i = 1; i < count; ++i)
+        if (bytes[i] == kStx) return i;
+    return count;
+}
+
 int CatFrameCheck(const uint8_t* bytes, size_t count) {
     if (count < 3) return kFrameIncomplete;
     if (bytes[0] != kStx) return kFrameNoStx;

@@ -29,6 +29,12 @@ enum FrameCheckResult : int {
 void FramePutLength(uint8_t* dst, uint32_t value);
 uint8_t FrameLrc(const uint8_t* bytes, size_t count);
 int FrameCheck(const uint8_t* bytes, size_t count);
+// The whole size (LEN + 4) of the device frame that begins at frame, of
+// which 3 bytes must be readable.
+size_t FrameSize(const uint8_t* frame);
+// The offset of the first STX after the first byte, or count when none:
+// how many bytes to drop after a "no STX" check to reach the next frame.
+size_t NextStx(const uint8_t* bytes, size_t count);
 int CatFrameCheck(const uint8_t* bytes, size_t count);
 // The 6-byte pen-position frame: marker 0xB1 at 1, ETX at 4, XOR of 1..4 at 5.
 bool IsShortFrame(const uint8_t* bytes, size_t count);

@@ -52,6 +52,7 @@ int32_t SerialRead(platform::PortHandle handle, uint8_t* dst) {
 }
 
 int32_t SerialClose(PortHandleVar* handle) {
+    std::lock_guard<std::mutex> use(handle->useLock());
     platform::PortHandle h = handle->exchange(0);
     if (h == 0) return OLVEX_E_PORT_NOT_OPEN;
     platform::SerialPortClose(h);
@@ -59,6 +60,7 @@ int32_t SerialClose(PortHandleVar* handle) {
 }
 
 int32_t SendFrame(const PortHandleVar& handle, DeviceFrame& frame) {
+    std::lock_guard<std::mutex> use(handle.useLock());
     platform::PortHandle h = handle.load();
     if (h == 0) return OLVEX_E_PORT_NOT_OPEN;
     size_t n = frame.Finish();

@@ -6,6 +6,7 @@
 
 #include "core/codec.h"
 #include "core/frame.h"
+#include "core/key_in.h"
 #include "core/log.h"
 #include "core/random_digits.h"
 #include "core/serial.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr size_t kSecondsMax = 2;
 constexpr size_t kPointTextMax = 32;
 constexpr size_t kAmountMax = 9;
-constexpr size_t kKeyInNumberMax = 1024;
 constexpr size_t kCashIcRandomDigits = 32;
 constexpr int kLockFill = 20;
 
@@ -171,14 +171,10 @@ int32_t LockCommand(const char* label, char selector) {
 int32_t KeyInCardData(const char* number, const char* b, const char* c, const char* seconds) {
     static const char kLabel[] = "ReaderAsyncKeyInCardData";
     LogIn(gReaderLog, kLabel);
-    size_t n = std::strlen(number);
-    if (n > kKeyInNumberMax) return -3;
     DeviceFrame f(0xE0);
     f.Text(b).Text(c).Text(seconds);
-    // The length byte and the number travel as one text: a length whose
-    // low 8 bits are 0 ends it at once.
-    uint8_t lengthByte = static_cast<uint8_t>(n & 0xFF);
-    if (lengthByte != 0) f.Byte(lengthByte).Bytes(number, n);
+    int32_t r = AppendKeyInNumber(f, number);
+    if (r != 0) return r;
     return Send(kLabel, f);
 }
 

@@ -61,6 +61,17 @@ void CashIcRearrange(const uint8_t* src, uint8_t* dst) {
     }
 }
 
+size_t CashIcLayout(const uint8_t* bare, const char* prefix, size_t prefixLen, uint8_t* dst) {
+    std::memcpy(dst, prefix, prefixLen);
+    CashIcRearrange(bare, dst + prefixLen);
+    return prefixLen + kCashIcLayoutSize;
+}
+
+size_t ReplyPrefix(const uint8_t* reply, size_t n, char prefix[16]) {
+    size_t k = PortNamePrefix(gReader, prefix);
+    return k <= n && std::memcmp(reply, prefix, k) == 0 ? k : 0;
+}
+
 namespace {
 constexpr uint8_t kCashIcReply = 0xD9;
 constexpr uint8_t kIcReply = 0xD2;
@@ -72,12 +83,14 @@ int TwoDigitValue(const uint8_t* p) {
 }
 
 void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, uint8_t* slot,
-               size_t*) {
+               size_t* length) {
     if (code == kCashIcReply) {
-        // The slot is rebuilt from the bare data; the posted length stays
-        // the received one.
+        // The slot is rebuilt from the bare data behind the prefix it holds;
+        // the posted length stays the received one.
+        char prefix[16];
+        size_t prefixLen = ReplyPrefix(slot, *length, prefix);
         Wipe3(slot, kReplySlotSize);
-        CashIcRearrange(data, slot);
+        CashIcLayout(data, prefix, prefixLen, slot);
     }
     if (code == kIcReply && n == 2) {
         int v = TwoDigitValue(data);

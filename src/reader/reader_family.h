@@ -31,5 +31,13 @@ constexpr size_t kCashIcLayoutSize = 210;
 // The cash IC reply's fields in the order the POS program reads them: 210
 // bytes from src, which must have 211 readable bytes.
 void CashIcRearrange(const uint8_t* src, uint8_t* dst);
+// The cash IC reply as delivered: the port-name prefix (prefixLen bytes,
+// none when the flag is off), then the bare reply data rearranged.  The
+// offsets count from the data's first byte whether the prefix is on or not.
+// Returns prefixLen + 210.
+size_t CashIcLayout(const uint8_t* bare, const char* prefix, size_t prefixLen, uint8_t* dst);
+// The length of the reader's port-name prefix that reply (n bytes) begins
+// with: 0 when the flag is off.
+size_t ReplyPrefix(const uint8_t* reply, size_t n, char prefix[16]);
 
 }  // namespace ox::reader

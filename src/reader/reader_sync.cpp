@@ -34,10 +34,13 @@ void CopyWithNul(uint8_t* out, const uint8_t* src, int32_t n) {
     out[k] = 0;
 }
 
-void CopyCashIc(uint8_t* out, const uint8_t* src) {
+// The prefix stays in front; the fields are taken from the bare data.
+void CopyCashIc(uint8_t* out, const uint8_t* src, int32_t n) {
     uint8_t layout[1025] = {};
-    CashIcRearrange(src, layout);
-    std::memcpy(out, layout, kCashIcLayoutSize + 1);
+    char prefix[16];
+    size_t prefixLen = ReplyPrefix(src, static_cast<size_t>(n), prefix);
+    size_t k = CashIcLayout(src + prefixLen, prefix, prefixLen, layout);
+    std::memcpy(out, layout, k + 1);
     Wipe3(layout, sizeof layout);
 }
 
@@ -61,7 +64,7 @@ int32_t WaitWithinSeconds(const SyncMember& m, uint8_t* out, const char* seconds
         }
         if (m.wait == ReplyWait::kFirstComputed || Accepted(m, code)) {
             if (m.cashIc)
-                CopyCashIc(out, work.bytes);
+                CopyCashIc(out, work.bytes, last);
             else
                 CopyWithNul(out, work.bytes, last);
             return last;

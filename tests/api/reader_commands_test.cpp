@@ -25,7 +25,7 @@ const uint8_t kBlock[] = {0x00, 0xFF, 0x03, 0x02};
 
 std::vector<Case> Cases() {
     std::string number16 = "1234567890123456";
-    std::string number256(256, '7');
+    std::string number257(257, '7');
     return {
         {"Initialization", [] { return ReaderAsyncInitialization("24", "1"); }, MakeFrame(0xC0, "241")},
         {"Init DONGHWA", [] { return ReaderAsyncInitialization_DONGHWA("24", "1"); }, MakeFrame(0x1A, "241")},
@@ -58,8 +58,9 @@ std::vector<Case> Cases() {
         {"TITEngInit", [] { return ReaderAsyncTITEngInit(); }, MakeFrame(0x0C, "3" + kSpaces20)},
         {"KeyIn 16", [number16] { return ReaderAsyncKeyInCardData(number16.c_str(), "b", "c", "20"); },
          MakeFrame(0xE0, "bc20\x10" + number16)},
-        {"KeyIn 256", [number256] { return ReaderAsyncKeyInCardData(number256.c_str(), "b", "c", "20"); },
-         MakeFrame(0xE0, "bc20")},
+        {"KeyIn 257", [number257] { return ReaderAsyncKeyInCardData(number257.c_str(), "b", "c", "20"); },
+         MakeFrame(0xE0, "bc20\x01" + number257)},
+        {"KeyIn empty", [] { return ReaderAsyncKeyInCardData("", "b", "c", "20"); }, MakeFrame(0xE0, "bc20")},
         {"CardStatus", [] { return ReaderAsyncCardStatus(); },
          Bytes{0x02, 0x00, 0x05, 0xC6, 0x20, 0x20, 0x20, 0x03, 0xE0}},
         {"CheckCardKind", [] { return ReaderAsyncCheckCardKind(); }, MakeFrame(0xE1, "00" + kSpaces20)},
@@ -115,6 +116,8 @@ TEST_F(ReaderCommands, EveryCommandGivesPortNotOpenWhenClosed) {
 TEST_F(ReaderCommands, RefusedArgumentsWriteNothing) {
     OpenAsync();
     std::string tooLong(1025, '1');
+    std::string keyIn[4];  // lengths whose length byte would read 0
+    for (int i = 0; i < 4; ++i) keyIn[i].assign(256 * (i + 1), '4');
     std::vector<uint8_t> hugeBlock(5000, 0x41);
     struct Refusal {
         const char* name;
@@ -125,6 +128,10 @@ TEST_F(ReaderCommands, RefusedArgumentsWriteNothing) {
         {"short kind", [] { return ReaderAsyncCardData("I", "1", "2", "3"); }, 0},
         {"FB three", [] { return ReaderAsyncCardData("FB", "1", "123", "3"); }, -13},
         {"key-in too long", [&] { return ReaderAsyncKeyInCardData(tooLong.c_str(), "b", "c", "20"); }, -3},
+        {"key-in 256", [&] { return ReaderAsyncKeyInCardData(keyIn[0].c_str(), "b", "c", "20"); }, -3},
+        {"key-in 512", [&] { return ReaderAsyncKeyInCardData(keyIn[1].c_str(), "b", "c", "20"); }, -3},
+        {"key-in 768", [&] { return ReaderAsyncKeyInCardData(keyIn[2].c_str(), "b", "c", "20"); }, -3},
+        {"key-in 1024", [&] { return ReaderAsyncKeyInCardData(keyIn[3].c_str(), "b", "c", "20"); }, -3},
         {"block over one frame",
          [&] { return ReaderAsync2ndGeneration("a", "b", "c", "d", hugeBlock.data(), 5000); }, -87},
         {"null text", [] { return ReaderAsyncCardData(nullptr, "1", "2", "3"); }, -87},

@@ -68,7 +68,6 @@ TEST_F(ReaderReceive, FramingErrorsAreReportedOnTheBaseAndDropTheBytes) {
         Bytes bytes;
         int32_t wParam;
     } cases[] = {
-        {"stray byte before a frame", Concat({Bytes{0x15}, good}), -1},
         {"bad LRC", badLrc, -5},
         {"no ETX", noEtx, -4},
         {"length 1: no room for code and ETX", Bytes{0x02, 0x00, 0x01, 0x03, 0x02}, -4},
@@ -82,6 +81,40 @@ TEST_F(ReaderReceive, FramingErrorsAreReportedOnTheBaseAndDropTheBytes) {
         EXPECT_EQ(c.lParam, 0) << k.name;
         EXPECT_TRUE(window.Collect(400).empty()) << k.name;  // the frame went with the bytes
     }
+}
+
+TEST_F(ReaderReceive, NoiseBeforeAFrameIsReportedAndTheFrameStillDelivered) {
+    Bytes good = MakeFrame(0xD1, "00");
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"stray byte before a frame", Concat({Bytes{0x15}, good})},
+        {"several noise bytes", Concat({Bytes{0x15, 0xFF, 0x00, 0x03}, good})},
+        {"noise with no frame behind it", Bytes{0x15, 0x16, 0x17}},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(pair.device->Write(k.bytes));
+        Captured c = Next();
+        EXPECT_EQ(c.message, static_cast<uint32_t>(OLVEX_MSG_READER)) << k.name;
+        EXPECT_EQ(c.signedWParam(), -1) << k.name;
+        std::vector<Captured> after = window.Collect(600);
+        if (k.bytes.size() > good.size()) {
+            ASSERT_EQ(after.size(), 1u) << k.name;
+            EXPECT_EQ(after[0].message, OLVEX_MSG_READER_STATUS) << k.name;
+            EXPECT_EQ(after[0].data, "00") << k.name;
+        } else {
+            EXPECT_TRUE(after.empty()) << k.name;
+        }
+    }
+    // Noise between two frames of one read: both frames arrive.
+    ASSERT_TRUE(pair.device->Write(Concat({MakeFrame(0xD0, "one"), Bytes{0x15}, MakeFrame(0xD6, "two")})));
+    std::vector<Captured> got = window.Collect(1500);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].data, "one");
+    EXPECT_EQ(got[1].signedWParam(), -1);
+    EXPECT_EQ(got[2].message, OLVEX_MSG_READER_CARD_STATUS);
+    EXPECT_EQ(got[2].data, "two");
 }
 
 TEST_F(ReaderReceive, LeadingFrameWithBadLrcIsReportedAndTheNextDelivered) {
@@ -182,6 +215,39 @@ TEST_F(ReaderReceive, CashIcReplyIsRearrangedInItsSlot) {
     ASSERT_EQ(want.size(), 210u);
     EXPECT_EQ(Hex(Bytes(c.data.begin(), c.data.begin() + 210)), Hex(want));
     EXPECT_EQ(c.data[210], '\0');
+}
+
+TEST_F(ReaderReceive, CashIcWithThePrefixRearrangesTheBareData) {
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    Bytes data(211);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(0x20 + i % 90);
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD9, data)));
+    Captured c = Next();
+    const std::string prefix = "COM" + std::to_string(pair.port) + "\x1C";
+    EXPECT_EQ(c.message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(c.wParam, prefix.size() + 211);
+    std::string src(data.begin(), data.end());
+    std::string want = prefix + src.substr(0, 21) + src.substr(31, 132) + "S" + src.substr(164, 30) +
+                       src.substr(195, 16) + src.substr(21, 10);
+    ASSERT_GE(c.data.size(), want.size());
+    EXPECT_EQ(Hex(ToBytes(c.data.substr(0, want.size()))), Hex(ToBytes(want)));
+    EXPECT_EQ(c.data[want.size()], '\0');
+}
+
+TEST_F(ReaderReceive, LastIcReplyCodeCountsTheDataWithoutThePrefix) {
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD5, "card")));
+    ASSERT_EQ(Next().message, OLVEX_MSG_READER_CARD_DATA);
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD2, "06")));
+    Captured c = Next();
+    EXPECT_EQ(c.wParam, 2u + 3 + std::to_string(pair.port).size() + 1);
+    EXPECT_EQ(FallbackField(pair), "       06");
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD5, "ab")));  // two bytes: no clearing
+    ASSERT_EQ(Next().message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(FallbackField(pair), "       06");
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD5, "abc")));
+    ASSERT_EQ(Next().message, OLVEX_MSG_READER_CARD_DATA);
+    EXPECT_EQ(FallbackField(pair), "       03");
 }
 
 TEST_F(ReaderReceive, LongFramesAcrossReadsLoseNothing) {

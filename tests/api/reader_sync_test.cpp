@@ -167,6 +167,39 @@ TEST_F(ReaderSync, CardDataSkipsCardStatusSilentlyAndTakesTheCard) {
     EXPECT_EQ(Count(ReaderLogText(), "[ReaderCardData           ] Unknown Data"), before);
 }
 
+TEST_F(ReaderSync, RepliesArrivingTogetherAreTakenOneByOne) {
+    Bytes status = MakeFrame(0xD6, "st");
+    Bytes badStatus = status;
+    badStatus.back() ^= 0x01;
+    Bytes card = MakeFrame(0xD2, "card-data");
+    struct Case {
+        const char* name;
+        Bytes bytes;  // one write
+    } cases[] = {
+        {"card status and card", Concat({status, card})},
+        {"noise before the card", Concat({Bytes{0x15, 0x16}, card})},
+        {"damaged status and card", Concat({badStatus, card})},
+        {"card and more behind it", Concat({card, MakeFrame(0xD1, "later")})},
+    };
+    for (const Case& k : cases) {
+        Out out;
+        Responder r(*pair.device, {{100, k.bytes}});
+        auto t0 = Clock::now();
+        EXPECT_EQ(ReaderCardData(out.bytes, "IC", "1000", "00", "3"), 9) << k.name;
+        EXPECT_LT(MsSince(t0), 2500) << k.name;  // not the whole 4 s wait
+        EXPECT_STREQ(out.bytes, "card-data") << k.name;
+    }
+    // A first-reply member takes the first frame; the rest goes with the call.
+    Out out;
+    Responder r(*pair.device, {{50, Concat({MakeFrame(0xD1, "00"), MakeFrame(0xD1, "11")})}});
+    EXPECT_EQ(ReaderStatus(out.bytes, "a", "b", "c", "d"), 2);
+    EXPECT_EQ(std::string(out.bytes, 2), "00");
+    r.Join();
+    Responder next(*pair.device, {{50, MakeFrame(0xD1, "22")}});
+    EXPECT_EQ(ReaderStatus(out.bytes, "a", "b", "c", "d"), 2);
+    EXPECT_EQ(std::string(out.bytes, 2), "22");
+}
+
 TEST_F(ReaderSync, PointCardLogsOtherCodesAndWaitsForItsOwn) {
     const size_t before = Count(ReaderLogText(), "[ReaderPointCard          ] Unknown Data");
     Out out;
@@ -200,6 +233,21 @@ TEST_F(ReaderSync, CashIcRearrangesTheReply) {
                        src.substr(21, 10));
     EXPECT_EQ(out.bytes[210], '\0');
     EXPECT_EQ(Count(ReaderLogText(), "[ReaderCashICRand         ] Unknown Data"), before + 1);
+}
+
+TEST_F(ReaderSync, CashIcWithThePrefixRearrangesTheBareData) {
+    ASSERT_EQ(ReaderPortInfoRecv(1), 0);
+    Bytes data(215);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>('0' + i % 70);
+    const std::string prefix = "COM" + std::to_string(pair.port) + "\x1C";
+    Out out;
+    Responder r(*pair.device, {{50, MakeFrame(0xD9, data)}});
+    EXPECT_EQ(ReaderCashICRand(out.bytes, "a", "b", "5", "d", "R"), static_cast<int32_t>(prefix.size() + 215));
+    std::string src(data.begin(), data.end());
+    std::string want = prefix + src.substr(0, 21) + src.substr(31, 132) + "S" + src.substr(164, 30) +
+                       src.substr(195, 16) + src.substr(21, 10);
+    EXPECT_EQ(std::string(out.bytes, want.size()), want);
+    EXPECT_EQ(out.bytes[want.size()], '\0');
 }
 
 TEST_F(ReaderSync, DamagedReplies) {

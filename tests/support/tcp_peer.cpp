@@ -157,6 +157,7 @@ void TcpPeer::Run() {
         Sock c = accept(S(listener_), nullptr, nullptr);
         if (c == OX_BAD_SOCK) continue;
         SetNonBlocking(c, false);
+        accepted_.fetch_add(1);
         if (closeAfter_ > 0 && index + 1 >= closeAfter_) {
             CloseSock(S(listener_));
             listener_ = static_cast<intptr_t>(OX_BAD_SOCK);
@@ -171,17 +172,17 @@ void TcpPeer::Run() {
 
 bool TcpPeer::WaitFor(int count, int ms) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Connections() < count) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (static_cast<int>(received_.size()) >= count) return true;
+        }
         if (LeftMs(end) == 0) return false;
         SleepMs(5);
     }
-    return true;
 }
 
-int TcpPeer::Connections() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return static_cast<int>(received_.size());
-}
+int TcpPeer::Connections() const { return accepted_.load(); }
 
 std::vector<std::string> TcpPeer::Received() const {
     std::lock_guard<std::mutex> hold(lock_);

@@ -45,10 +45,14 @@ public:
     uint16_t port() const { return port_; }
     // After count connections the port is closed: later connects are refused.
     void CloseAfter(int count) { closeAfter_ = count; }
-    // Waits until the scripts of count connections have ended.
+    // Waits until the scripts of count connections have ended and their
+    // bytes are recorded.
     bool WaitFor(int count, int ms = 10000);
+    // Connections accepted so far, whether or not their script has ended:
+    // a caller that has finished its conversation reads the final count,
+    // then waits for the recording with WaitFor.
     int Connections() const;
-    // What each connection received, in the order the connections came.
+    // What each finished connection received, in the order they came.
     std::vector<std::string> Received() const;
 
 private:
@@ -59,6 +63,7 @@ private:
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> closeAfter_{0};
+    std::atomic<int> accepted_{0};
     mutable std::mutex lock_;
     std::vector<std::string> received_;
     std::thread thread_;

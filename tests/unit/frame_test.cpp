@@ -113,3 +113,18 @@ TEST(Crc16, XmodemCheckValue) {
     EXPECT_EQ(Crc16(nullptr, 0), 0);
     EXPECT_EQ(FrameLrc(nullptr, 0), 0);
 }
+
+TEST(NextStx, SkipsToTheNextFrameAfterNoise) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        size_t next;
+    } cases[] = {
+        {{0x15, 0x02, 0x00}, 1},
+        {{0x02, 0x15, 0x02}, 2},  // the first byte never counts
+        {{0x15, 0x16, 0x17}, 3},
+        {{0x15}, 1},
+    };
+    for (const Case& k : cases) EXPECT_EQ(NextStx(k.bytes.data(), k.bytes.size()), k.next);
+    const uint8_t frame[] = {0x02, 0x01, 0x02, 0xD0};
+    EXPECT_EQ(FrameSize(frame), 262u);
+}

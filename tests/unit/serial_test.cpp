@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -137,3 +145,60 @@ TEST(SendFrame, WritesTheFinishedFrameOrRefusesAnOverflow) {
     EXPECT_EQ(SendFrame(p.handle, big), -87);
     EXPECT_TRUE(pair.device->Read(300).empty());
 }
+
+#if !defined(_WIN32)
+// A command's write that is still going on when the port closes must not
+// reach a file that got the freed descriptor number.  The line is filled
+// first so that the write waits for room; the far end drains it only
+// after the close was asked for.
+TEST(SendFrame, WriteAndCloseExcludeEachOther) {
+    OLVEXTEST_SERIAL_PAIR(pair, 0);
+    OpenPort p;
+    ASSERT_EQ(SerialOpen(&p.handle, pair.port, 9600, 1, nullptr), 0);
+    const int fd = static_cast<int>(p.handle.load()) - 1;
+    char fill[1024];
+    std::memset(fill, 'f', sizeof fill);
+    // The line moves bytes on to the far end's queue behind the writer's
+    // back: full means no room for a while.
+    size_t filled = 0;
+    for (auto quiet = Clock::now(); MsSince(quiet) < 300 && filled < (64u << 20);) {
+        ssize_t n = ::write(fd, fill, sizeof fill);
+        if (n > 0) {
+            filled += static_cast<size_t>(n);
+            quiet = Clock::now();
+        } else {
+            ASSERT_EQ(errno, EAGAIN);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    int32_t written = 1;
+    std::thread writer([&] {
+        DeviceFrame f(0xE0);
+        f.Repeat('4', 2000);
+        written = SendFrame(p.handle, f);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the writer waits for room
+    const std::string path = testing::TempDir() + "olvex-reused-descriptor";
+    ::unlink(path.c_str());
+    int reused = -1;
+    std::thread closer([&] {
+        SerialClose(&p.handle);
+        reused = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (!pair.device->Read(300, 100).empty()) {
+    }
+    writer.join();
+    closer.join();
+    ASSERT_GE(reused, 0);
+    struct stat st{};
+    ASSERT_EQ(::fstat(reused, &st), 0);
+    EXPECT_EQ(st.st_size, 0) << "the command went into the file on descriptor " << reused;
+    EXPECT_EQ(written, 0);
+    DeviceFrame after(0xE0);
+    EXPECT_EQ(SendFrame(p.handle, after), -6);
+    ::close(reused);
+    ::unlink(path.c_str());
+}
+#endif
