@@ -302,8 +302,8 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
  * offset 3) is dropped.  A lone NAK is held until more bytes come (it is
  * not posted).  The signature point store holds 8192 points; further
  * points are dropped until it is cleared (by the '9' frame or by
- * CATAsyncSaveToBitmap).  Telegrams and CAT frames are written to the
- * "olvexcomm.cat" log as '*' only.  While a relay runs (up to 20 s plus
+ * CATAsyncSaveToBitmap).  In the "olvexcomm.cat" log every byte from
+ * the first STX on (telegrams, CAT frames) is written as '*'.  While a relay runs (up to 20 s plus
  * the connect attempts) nothing is read from the CAT. */
 #define OLVEX_MSG_CAT_DATA (OLVEX_MSG_CAT + 1) /* 1225 */
 #define OLVEX_CAT_SIGNATURE_POINTS 8192
@@ -336,8 +336,8 @@ OLVEX_API int32_t OLVEX_CALL CATAsyncWriteLRC(const uint8_t *bytes, int32_t leng
  * PrintLineFeed: count LF bytes, one write each; 0 for a count below 1.
  * PrintImage: a Windows BMP file, 1 bit per pixel, uncompressed, bottom-up
  * (palette index 0 prints), as a raster image after margin 0x00 bytes per
- * row (margin 0 to 255), double width and height when quadruple is 1 or
- * more; then LF, three LF (PrintImageLineFeed: lines LF when above 0) and
+ * row (a negative margin: -87), double width and height when quadruple is
+ * 1 or more; then LF, three LF (PrintImageLineFeed: lines LF when above 0) and
  * left justification.  -203 when the file cannot be read or its headers
  * do not hold together: not 1 bit per pixel, compressed, a width or
  * height of 0 or above 65535 raster bytes or rows, an image size below

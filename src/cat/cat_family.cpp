@@ -1,5 +1,7 @@
 #include "cat/cat_family.h"
 
+#include <mutex>
+
 #include "olvexcomm.h"
 
 namespace ox::cat {
@@ -10,6 +12,8 @@ DeviceFamilyState& gCatEmulator = *new DeviceFamilyState(gCatEmulatorLog, OLVEX_
 CatLinkBuffers& gCatLink = *new CatLinkBuffers();
 
 int32_t FamilyWrite(DeviceFamilyState& f, const void* bytes, size_t n) {
+    // Excludes the close: the handle's number may be reused at once.
+    std::lock_guard<std::mutex> use(f.handle.useLock());
     return SerialWrite(f.handle.load(), bytes, n);
 }
 
