@@ -31,3 +31,4 @@ echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
 sleep 1
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")
+demo_cat_road "$work" "Z:$(echo "$root/build/demo-cat-signature.bmp" | tr / '\\')" wine "$tools" .exe 6 COM16

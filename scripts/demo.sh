@@ -45,6 +45,8 @@ demo_host_port() {
     return 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../tools/demo/cat_road.sh"
+
 [ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 set -euo pipefail
@@ -72,4 +74,5 @@ echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"
 demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/olvex_hostsim"
 
 (cd "$work" && "$tools/demo/olvexdemo" 3 "$demo_plain_port" "$demo_card_port" "$framing")
+demo_cat_road "$work" "$root/build/demo-cat-signature.bmp" "" "$tools" "" 6 ""
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"

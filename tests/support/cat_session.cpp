@@ -13,25 +13,7 @@ std::string CatLogText(const char* module) {
     return ReadFile(Join(CatLogFolder(), std::string(module) + "." + TodayStamp()));
 }
 
-Bytes CatFrame(const std::string& data) {
-    char len[8];
-    std::snprintf(len, sizeof len, "%04d", static_cast<int>(data.size() + 1));
-    Bytes f = ToBytes(std::string("\x02") + len + data + "\x03");
-    uint8_t lrc = 0;
-    for (size_t i = 1; i < f.size(); ++i) lrc ^= f[i];
-    f.push_back(lrc);
-    return f;
-}
-
-Bytes ShortFrame(uint8_t x, uint8_t y) {
-    return Bytes{0x00, 0xB1, x, y, 0x03, static_cast<uint8_t>(0xB1 ^ x ^ y ^ 0x03)};
-}
-
-std::string LoopbackDestination(uint16_t port) {
-    char text[32];
-    std::snprintf(text, sizeof text, "S127.00.00.01:%06uE", static_cast<unsigned>(port));
-    return text;
-}
+std::string LoopbackDestination(uint16_t port) { return CatDestination("127.0.0.1", port); }
 
 void CatTest::SetUp() {
     std::string why;

@@ -18,12 +18,7 @@ std::string CatLogFolder();
 // The day's log of a CAT module ("olvexcomm.cat", "olvexcomm.catEmulator").
 std::string CatLogText(const char* module = "olvexcomm.cat");
 
-// STX, the four length digits (data length + 1), data, ETX, LRC.
-Bytes CatFrame(const std::string& data);
-// The six-byte pen-position frame.
-Bytes ShortFrame(uint8_t x, uint8_t y);
-// The 21-byte destination message for a loopback port: the host zero
-// padded ("127.00.00.01") and the port in six digits to fill the length.
+// The 21-byte destination message for a loopback port (zero padded).
 std::string LoopbackDestination(uint16_t port);
 
 class CatTest : public testing::Test {
