@@ -4,7 +4,11 @@
 // (CR to "DESTINATION"), which is the serial line's own share of a relay:
 // the port's 30 ms read interval, one write, the device's read.
 //
-//   olvex_bench_cat [turns]
+// Then the CPU used by the CAT link and the CAT emulator link open and idle
+// together (under Wine the process times read as 0: sample /proc from
+// outside, as for the reader benchmark).
+//
+//   olvex_bench_cat [turns] [idle seconds]
 // Needs a key file with the host simulator's private key in OLVEXCOMM_KEYS
 // (tools/hostsim/make-host-keys.sh).  Windows: the pairs come from
 // OLVEXTEST_SERIAL_PAIRS (scripts/wine-serial.sh).
@@ -13,7 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include "host_crypto.h"
 #include "host_script.h"
@@ -36,6 +47,19 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+double CpuSeconds() {
+#if defined(_WIN32)
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto t = [](const FILETIME& f) { return (double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
+    return t(kernel) + t(user);
+#else
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#endif
+}
+
 // Reads until n bytes came (or 25 s): the bytes.
 Bytes ReadCount(DeviceEnd& end, size_t n) {
     Bytes got;
@@ -51,6 +75,7 @@ Bytes ReadCount(DeviceEnd& end, size_t n) {
 int main(int argc, char** argv) {
     int turns = argc > 1 ? std::atoi(argv[1]) : 50;
     if (turns < 1) turns = 1;
+    const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
     Logging(0);  // the library's own cost, not the log writer's
     std::string error;
     if (!hostsim::LoadHostPrivateKey(&error)) {
@@ -109,6 +134,20 @@ int main(int argc, char** argv) {
         ReadCount(*pair.device, 11);  // DESTINATION
         handshake.push_back(Ms(t0, Clock::now()));
     }
+    SerialPair emulatorPair;
+    if (!OpenSerialPair(4, &emulatorPair, &why)) {
+        std::fprintf(stderr, "olvex_bench_cat: %s\n", why.c_str());
+        return 1;
+    }
+    CATEmulatorSerialPort(emulatorPair.port, 115200);
+    CATEmulatorAsyncOpen(window.handle());
+    std::printf("CAT link and CAT emulator link open, idle for %d s\n", idleSeconds);
+    std::fflush(stdout);
+    const double cpu0 = CpuSeconds();
+    Clock::time_point i0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    const double idleCpu = (CpuSeconds() - cpu0) / (Ms(i0, Clock::now()) / 1000.0) * 100.0;
+    CATEmulatorAsyncClose();
     CATAsyncClose();
     const double d = Median(direct), r = Median(relay), h = Median(handshake);
     std::printf("medians over %d turns\n", turns);
@@ -116,5 +155,6 @@ int main(int argc, char** argv) {
     std::printf("  relay, telegram to answer at CAT %8.2f ms  (%.2f x direct)\n", r, r / d);
     std::printf("  handshake CR to DESTINATION      %8.2f ms  (the serial line's share)\n", h);
     std::printf("  relay less the serial share      %8.2f ms  (%.2f x direct; target 1.10)\n", r - h, (r - h) / d);
+    std::printf("idle CPU, both links open          %8.3f %% of one core\n", idleCpu);
     return 0;
 }
