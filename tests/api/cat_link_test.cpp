@@ -244,3 +244,26 @@ TEST_F(CatTest, OpenTwiceCloseWithoutOpenAndWritesWhenClosed) {
     EXPECT_EQ(CATAsyncClose(), 0);
     EXPECT_EQ(CATAsyncClose(), OLVEX_E_PORT_NOT_OPEN);
 }
+
+TEST_F(CatLink, PointsPast8192AndOffTheFieldAreNotDrawn) {
+    const std::string path = Join(ScratchFolder(), "cat-full.bmp");
+    CATAsyncSaveToBitmap(path.c_str());  // empties the store
+    Bytes stroke;
+    stroke.reserve(6 * (OLVEX_CAT_SIGNATURE_POINTS + 1));
+    // 8191 points at (1, 1), one off the field, then one past the store.
+    for (int i = 0; i < OLVEX_CAT_SIGNATURE_POINTS - 1; ++i) {
+        Bytes f = ShortFrame(1, 1);
+        stroke.insert(stroke.end(), f.begin(), f.end());
+    }
+    stroke = Concat({stroke, ShortFrame(200, 100), ShortFrame(100, 50), CatFrame("Z")});
+    ASSERT_TRUE(pair.device->Write(stroke));
+    int points = 0;
+    Captured m;
+    while (window.Next(&m, 10000) && m.wParam == 6) ++points;
+    EXPECT_EQ(points, OLVEX_CAT_SIGNATURE_POINTS + 1) << "every pen frame is posted";
+    EXPECT_EQ(m.data, Text(CatFrame("Z")));
+    ASSERT_EQ(CATAsyncSaveToBitmap(path.c_str()), 0);
+    std::string rows(1024, '\xFF');
+    rows[62 * 16 + 0] = '\xBF';  // (1, 1) only: (200, 100) is off the field, (100, 50) past the store
+    EXPECT_EQ(ReadFile(path).substr(62), rows);
+}
