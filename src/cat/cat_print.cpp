@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cat/cat_family.h"
+#include "cat/cat_log.h"
 #include "cat/print_bitmap.h"
 #include "olvexcomm.h"
 
@@ -64,7 +65,7 @@ int32_t PrintString(const char* text, uint16_t attributes) {
     buf[1] = '!';
     buf[2] = PrintMode(attributes);
     std::memcpy(buf + 3, text, n);
-    LogRaw(gCatLog, kLabel, buf, static_cast<int32_t>(n + 3), " Write Print Data [");
+    LogBytes(gCatLog, kLabel, " Write Print Data [", buf, n + 3, true);
     Write(buf, n + 3);
     PrintLineFeed(kLabel, 1);
     int32_t r = Write(kModeReset, sizeof kModeReset);
