@@ -115,7 +115,9 @@ OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, ui
  * full).  A read that brings more bytes than the buffer has room for keeps
  * the rest for the next pass: nothing is lost.  Reply data that with the
  * port-name prefix would pass 4095 bytes is cut to 4095.  The reader log
- * shows replies that may carry card data or keys as '*' of their length.
+ * shows replies that may carry card data or keys as '*' of their length:
+ * every reply but initialization, status, integrity, card status, lock and
+ * DCC (card-kind replies may hold the card number's leading digits).
  *
  * Every text argument must be non-null, else -87 and nothing is sent.
  * Commands return 0 when the frame was written, -6 when the reader port is
@@ -508,7 +510,11 @@ OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
 /* The first adapter's MAC address whose first byte is not 0, as
  * "3C-4A-..." (at most 23 characters, no NUL: pass a zeroed buffer of 24).
  * 1 when the adapter list was read (the text may be empty); 0 when it
- * cannot be read or out is null (nothing written). */
+ * cannot be read or out is null (nothing written).  The lists differ by
+ * platform: on POSIX only interfaces that hold an IPv4 address are listed
+ * (loopback left out), while Windows lists every IPv4 adapter, also one
+ * without an address (a cable unplugged, no lease yet), so the two can give
+ * different addresses on the same machine. */
 OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 
 /* ---- Sign data and signature bitmaps ----------------------------------- */

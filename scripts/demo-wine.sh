@@ -11,16 +11,34 @@ ensure_packages cmake ninja-build googletest openssl "${WINDOWS_PACKAGES[@]}"
 . scripts/demo.sh
 framing=${1:-encrypted}
 
-cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build/win32 -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
+# The toolchain is read at the first configure only; naming it again would
+# draw a warning about an unused variable.
+toolchain=()
+[ -f build/win32/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
+cmake -S . -B build/win32 -G Ninja "${toolchain[@]}" >/dev/null
+cmake --build build/win32 -j"${OLVEX_JOBS:-$(nproc)}" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
 cp build/win32/olvexcomm.dll build/win32/tools/demo/
 tools=$root/build/win32/tools
 
+# Wine's own messages, among them the dump of objects its server may print
+# as it ends, go to a log: the demo shows its own lines only.
+mkdir -p build/logs
+wine_log=$root/build/logs/demo-wine.log
+exec 3>&2 2>"$wine_log"
+demo_end() {
+  local status=$?
+  kill $(jobs -p) 2>/dev/null || true
+  wine_stop >/dev/null 2>&1 || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+  exec 2>&3
+  [ "$status" -eq 0 ] || echo "the demo failed ($status); Wine's messages: $wine_log" >&2
+}
 export OLVEX_WINEPREFIX=$root/build/wine-demo
 . scripts/wine-env.sh
-wine_start
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; wine_stop; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+trap demo_end EXIT
+wine_start
 sh tools/hostsim/make-host-keys.sh "$work/host.keys"
 # The DLL and the host simulator read it through Wine's Z: drive.
 export OLVEXCOMM_KEYS="Z:$(echo "$work/host.keys" | tr / '\\')"

@@ -23,10 +23,31 @@ void StarOpaque(uint8_t* s, int32_t length, bool raw) {
     Star(s, length, keep, length - keep);
 }
 
-// The length field at lenAt (four characters) and the field it counts.
+bool IsCSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A four-character length field read as the C conversion reads it (white
+// space, a sign, the digits up to the first other byte): the count, or -1
+// when it holds no digits or a negative number.  The telegram goes out
+// whatever the field holds, so such a field may stand before any amount of
+// card data.
+int32_t FieldCount(const uint8_t* p) {
+    int32_t i = 0;
+    while (i < 4 && IsCSpace(p[i])) ++i;
+    bool negative = false;
+    if (i < 4 && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
+    int32_t v = 0;
+    int32_t digits = 0;
+    for (; i < 4 && p[i] >= '0' && p[i] <= '9'; ++i, ++digits) v = v * 10 + (p[i] - '0');
+    if (digits == 0 || (negative && v != 0)) return -1;
+    return v;
+}
+
+// The length field at lenAt (four characters) and the field it counts; a
+// field that is no count masks everything after it.
 void StarCountedField(uint8_t* s, const TelegramView& t, int32_t lenAt) {
     if (!t.Has(lenAt, 4)) return;
-    int32_t n = LeadingNumber(t.p + lenAt, 4);
+    int32_t n = FieldCount(t.p + lenAt);
+    if (n < 0) n = t.n - (lenAt + 4);
     if (n > 0) Star(s, t.n, lenAt + 4, n);
 }
 }  // namespace
@@ -52,18 +73,27 @@ void MaskRequestForLog(uint8_t* scratch, int32_t kind, const uint8_t* telegram, 
             if (t.IsAny(5, {"JA", "JC", "JE", "JW", "JY"}) && t.At(219) == 'H')
                 StarCountedField(scratch, t, 220);
             break;
-        case 5:
+        case 5: {
+            // Byte 81 "1" has RequestEnc merge the reader's card fields (F3
+            // at 61-80, F1 at 114-153, F4 at 154-190, chip data in the field
+            // at 453) into a telegram of any length.
+            const bool merged = t.At(81) == '1';
+            if (merged) {
+                Star(scratch, length, 61, 20);
+                Star(scratch, length, 114, 77);
+            }
             if (length <= 453) break;
             Star(scratch, length, 67, 14);
             Star(scratch, length, 114, 40);
             Star(scratch, length, 154, 37);
-            if (t.IsAny(5, {"IC", "IP"})) {
+            if (merged || t.IsAny(5, {"IC", "IP"})) {
                 if (!carriesBlock)
                     StarCountedField(scratch, t, 453);
                 else if (length > 553)
                     StarCountedField(scratch, t, 553);
             }
             break;
+        }
         default:
             StarOpaque(scratch, length, raw);
             break;

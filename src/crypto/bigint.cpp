@@ -269,6 +269,7 @@ void FromMont(const Mont* mt, Limb* r, const Limb* x) {
     Limb wide[2 * kMaxLimbs] = {};
     for (int j = 0; j < mt->len; ++j) wide[j] = x[j];
     Redc(mt, r, wide);
+    WipeKey(wide, sizeof wide);
 }
 
 }  // namespace
@@ -283,8 +284,17 @@ void MontSqr(const Mont* mt, Limb* r, const Limb* a) { MontMul(mt, r, a, a); }
 
 void Reduce(const Mont* mt, Limb* r, const Limb* x, int xn) {
     const int n = mt->len;
-    xn = Significant(x, xn);
     Limb t[2 * kMaxLimbs];
+    if (xn <= n) {
+        // x < R <= m * R: one reduction fits whatever x holds (a secret such
+        // as m2 of the private operation), with no look at its value.
+        for (int j = 0; j < 2 * n; ++j) t[j] = j < xn ? x[j] : 0;
+        Redc(mt, r, t);
+        MontMul(mt, r, r, mt->rr);
+        WipeKey(t, sizeof t);
+        return;
+    }
+    xn = Significant(x, xn);
     if (xn <= 2 * n) {
         for (int j = 0; j < 2 * n; ++j) t[j] = j < xn ? x[j] : 0;
         if (Compare(t + n, mt->m, n) < 0) {
@@ -350,6 +360,15 @@ void ExpSecret(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int e
     WipeKey(table, sizeof table);
     WipeKey(x, sizeof x);
     WipeKey(pick, sizeof pick);
+}
+
+// Deeper than the frames of ExpSecret and Reduce with their callees (a 16-entry
+// table of 2048-bit numbers alone takes 4 KiB).
+constexpr size_t kCalleeStackBytes = 32 * 1024;
+
+__attribute__((noinline)) void ClearCalleeFrames() {
+    uint8_t area[kCalleeStackBytes];
+    WipeKey(area, sizeof area);
 }
 
 }  // namespace ox::bigint

@@ -53,12 +53,21 @@ bool MontInit(Mont* mt, const Limb* mod, int n);
 // r = a * b / R mod m; all len limbs, values below m; r may alias a or b.
 void MontMul(const Mont* mt, Limb* r, const Limb* a, const Limb* b);
 void MontSqr(const Mont* mt, Limb* r, const Limb* a);
-// r = x mod m for x of xn limbs (any value).  r has len limbs.
+// r = x mod m for x of xn limbs (any value).  r has len limbs.  For xn up
+// to len the steps depend on the lengths alone, never on x's value.
 void Reduce(const Mont* mt, Limb* r, const Limb* x, int xn);
 // r = base^exp mod m, base below m.  Public: square and multiply.
 // Secret: fixed 4-bit windows with a table read that does not depend on
 // the exponent, and no branch on its bits.
 void ExpPublic(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int expLimbs);
 void ExpSecret(const Mont* mt, Limb* r, const Limb* base, const Limb* exp, int expLimbs);
+
+// Clears, with the key-clearing helper, the stack below the caller's frame
+// as deep as the operations above reach: the frames of the products, the
+// reductions and the trial subtractions held a private operation's
+// intermediates (m mod q among them) after they returned.  Called at the end
+// of the private path, where clearing each of them in the inner loops
+// would cost every multiplication.
+void ClearCalleeFrames();
 
 }  // namespace ox::bigint

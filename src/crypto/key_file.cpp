@@ -97,6 +97,10 @@ bool LoadKeys(const KeyWant* wants, int count, const LogTarget& log) {
         for (int i = 0; i < count; ++i) WipeKey(wants[i].out, wants[i].width);
         return false;
     }
+    // The stream reads through a buffer of ours, wiped with the line after
+    // the close: its own heap buffer would keep the file's text after it.
+    char streamBuffer[4096];
+    std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
     char line[kLineMax + 2];
     char section[64] = "";
     bool longLine = false;
@@ -137,6 +141,7 @@ bool LoadKeys(const KeyWant* wants, int count, const LogTarget& log) {
         }
     }
     std::fclose(f);
+    WipeKey(streamBuffer, sizeof streamBuffer);
     WipeKey(line, sizeof line);
     int problem = -1;
     for (int i = 0; i < count && problem < 0; ++i)

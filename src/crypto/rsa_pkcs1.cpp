@@ -49,6 +49,31 @@ int32_t PublicOp(const uint8_t* modulus, const uint8_t* exponent, size_t fieldLe
     return result;
 }
 
+// All ones for flag 1, zero for 0.
+inline size_t MaskOf(size_t flag) { return size_t(0) - flag; }
+// 1 when b is 0, else 0, without a branch.
+inline size_t IsZero(size_t b) { return ((b | (size_t(0) - b)) >> (sizeof(size_t) * 8 - 1)) ^ 1; }
+
+// The type-2 check of a decrypted block of k bytes: 00 02, at least eight
+// nonzero padding bytes, a 00 separator before the last byte, the message.
+// Whoever feeds blocks to the private key learns only whether the whole
+// block was good: every byte is scanned, and each failure (wrong type,
+// short padding, no separator) is folded into one decision at the end.
+bool Type2Separator(const uint8_t* block, size_t k, size_t* sep) {
+    size_t good = IsZero(block[0]) & IsZero(size_t(block[1]) ^ 0x02);
+    size_t found = 0, at = 0;
+    for (size_t i = 2; i + 1 < k; ++i) {
+        size_t zero = IsZero(block[i]);
+        at |= MaskOf(zero & (found ^ 1)) & i;
+        found |= zero;
+    }
+    // A separator at 10 or later: (at - 10) has its top bit clear.
+    size_t enoughPadding = ((at - 10) >> (sizeof(size_t) * 8 - 1)) ^ 1;
+    good &= found & enoughPadding;
+    *sep = at;
+    return good == 1;
+}
+
 // The common encryption: 00 02 padding 00 message, then the public power.
 // next() supplies padding byte i, or an error code.
 template <typename NextPad>
@@ -148,25 +173,16 @@ int32_t RsaDecryptPrivate(uint8_t* out, int32_t* outLength, const uint8_t* in, i
         if (!ToBytes(w.m, ml, block, k)) result = RSA_ERR_DATA;
     }
     if (result == 0) {
-        // 00 02, padding, 00 separator, message; the last byte is not
-        // taken as a separator.
         size_t sep = 0;
-        if (block[0] != 0x00 || block[1] != 0x02) {
-            result = RSA_ERR_DATA;
-        } else {
-            for (size_t i = 2; i + 1 < k; ++i)
-                if (block[i] == 0) {
-                    sep = i;
-                    break;
-                }
-            if (sep == 0 || k - 1 - sep > k - 11) result = RSA_ERR_DATA;
-        }
-        if (result == 0) {
+        if (Type2Separator(block, k, &sep)) {
             std::memcpy(out, block + sep + 1, k - 1 - sep);
             *outLength = int32_t(k - 1 - sep);
+        } else {
+            result = RSA_ERR_DATA;
         }
     }
     WipeKey(&w, sizeof w);
+    ClearCalleeFrames();
     return result;
 }
 

@@ -36,10 +36,12 @@ int ReaderSlotOf(uint8_t code) {
 }
 
 bool ReaderSecretSlot(int slot) {
-    // Initialization, status, integrity, card status, lock, card kind and
-    // DCC replies carry no card data; everything else may.
+    // Initialization, status, integrity, card status, lock and DCC replies
+    // carry no card data; everything else may.  The card-kind reply to the
+    // prefix form holds the card number's leading digits, as many as the
+    // reader sends (issuer prefixes run to eight digits): secret too.
     switch (slot) {
-        case 1: case 2: case 3: case 4: case 9: case 10: case 15: return false;
+        case 1: case 2: case 3: case 4: case 9: case 15: return false;
         default: return true;
     }
 }

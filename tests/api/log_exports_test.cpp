@@ -40,7 +40,9 @@ TEST(LogDeletionExports, DefaultFolderAndFamilyFolderApart) {
             ASSERT_TRUE(WriteFile(Join(folder, name), "x"));
 
     EXPECT_EQ(LogDeletion(30), 0);
-    EXPECT_TRUE(ListFolder(dflt).empty());
+    std::string left;
+    for (const std::string& n : ListFolder(dflt)) left += n + " ";
+    EXPECT_TRUE(ListFolder(dflt).empty()) << left;
     EXPECT_EQ(ListFolder(family).size(), 2u);
 
     EXPECT_EQ(PadLogDeletion(30), 0);

@@ -350,10 +350,15 @@ TEST_F(ReaderReceive, LostDeviceIsReportedOnTheBaseAfterThirtyFailedReads) {
 TEST_F(ReaderReceive, CardDataIsNeverLoggedInTheClear) {
     ASSERT_TRUE(pair.device->Write(MakeFrame(0xD2, "4111222233334444")));
     EXPECT_EQ(Next().data, "4111222233334444");
+    // The card-kind reply to the prefix form: the number's leading digits.
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xF1, "0154123498")));
+    EXPECT_EQ(Next().data, "0154123498");
     ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "st-00")));
     EXPECT_EQ(Next().data, "st-00");
     std::string log = ReaderLogText();
     EXPECT_EQ(log.find("4111222233334444"), std::string::npos);
     EXPECT_NE(log.find(", 16, ****************]"), std::string::npos);
+    EXPECT_EQ(log.find("54123498"), std::string::npos);
+    EXPECT_NE(log.find(", 10, **********]"), std::string::npos);
     EXPECT_NE(log.find(", 5, st-00]"), std::string::npos);
 }

@@ -120,6 +120,24 @@ TEST_F(RequestEnc, MergesAsTheHostReceivesThem) {
     }
 }
 
+TEST_F(RequestEnc, MergedCardFieldsNeverReachTheLogOfAShortTelegram) {
+    BlockParts p;
+    p.mode = "MS";
+    p.f1 = "TRACK2=4111222233334444D2912";
+    p.f3 = "4111-2222-3333-4444";
+    p.tail = LenField("F4=5500667788990011");
+    const std::string hex = ToHex(CardBlock(p));
+    const size_t before = ApprovalLog().size();
+    Outcome o = Go({5, OLVEX_FLAG_PLAIN, Kind5Telegram(400), hex.c_str()});
+    ASSERT_EQ(o.result, 9);
+    ASSERT_EQ(o.received.size(), 1u);
+    ASSERT_NE(o.received[0].find("4111222233334444"), std::string::npos);  // the host got the card
+    const std::string log = ApprovalLog().substr(before);
+    ASSERT_NE(log.find("REQ ["), std::string::npos);
+    for (const char* secret : {"4111222233334444", "4111-2222-3333-4444", "5500667788990011"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
 TEST_F(RequestEnc, RefusesBadInputWithNothingSent) {
     const std::string ic = CardBlock(Block("IC", ChipRun()));
     std::string badF1 = ic;

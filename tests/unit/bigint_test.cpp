@@ -118,3 +118,30 @@ TEST(BigInt, BytesRoundTripAndRefuseWhatDoesNotFit) {
 }
 
 }  // namespace
+
+TEST(BigInt, ReduceOfShortValuesAgreesWithTheLongPath) {
+    // Values of at most len limbs take the path that never looks at them;
+    // the same value given one zero limb longer takes the comparing one.
+    std::mt19937_64 rng(7);
+    for (int bits : {512, 1000}) {
+        Mont mt;
+        RandomModulus(rng, bits, &mt);
+        const int n = mt.len;
+        Number cases[4];
+        std::memcpy(cases[0].v, mt.m, sizeof(Limb) * n);  // m itself: 0
+        for (int j = 0; j < n; ++j) cases[1].v[j] = ~Limb(0);  // the largest
+        cases[2] = RandomBelowBits(rng, bits - 1);            // below m: itself
+        cases[3].v[0] = 1;
+        for (const Number& x : cases) {
+            Limb shortPath[kMaxLimbs], longPath[kMaxLimbs];
+            Reduce(&mt, shortPath, x.v, n);
+            Reduce(&mt, longPath, x.v, n + 1);
+            ASSERT_EQ(0, std::memcmp(shortPath, longPath, sizeof(Limb) * n)) << bits;
+        }
+        Limb r[kMaxLimbs];
+        Reduce(&mt, r, cases[0].v, n);
+        EXPECT_EQ(Significant(r, n), 0);
+        Reduce(&mt, r, cases[2].v, n);
+        EXPECT_EQ(0, std::memcmp(r, cases[2].v, sizeof(Limb) * n));
+    }
+}

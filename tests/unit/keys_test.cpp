@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "core/log.h"
 #include "crypto/keys.h"
@@ -165,6 +172,40 @@ TEST_F(KeyFile, WithoutTheVariableTheFileIsNextToTheModule) {
     char tiny[4];
     EXPECT_FALSE(platform::ModuleFolder(tiny, sizeof tiny));
 }
+
+#if !defined(_WIN32)
+// The file's text must not stay in freed heap memory once the key is read.
+// The fixture is written in pieces, so that the whole text stands only in
+// what the library read; blocks of the stream buffer's size taken right
+// after the read get the memory the stream freed.
+TEST_F(KeyFile, TextLeavesNoHeapCopyBehind) {
+    static const char* const kPieces[] = {"[reader]\nmask", "Key=5A17C0DE", "5A17C0DE5A17C0DE5A17C0DE\n"};
+    static const char kWhole[] = "Key=5A17C0DE5A17C0DE";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    for (const char* p : kPieces) ASSERT_EQ(::write(fd, p, std::strlen(p)), ssize_t(std::strlen(p)));
+    ::close(fd);
+    SetEnv("OLVEXCOMM_KEYS", path.c_str());
+    uint8_t mask[16];
+    ASSERT_TRUE(KeyReaderMask(mask, log));
+    EXPECT_EQ(mask[0], 0x5A);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const size_t sizes[] = {size_t(st.st_blksize), 4096, 8192, BUFSIZ};
+    int found = 0;
+    std::vector<void*> taken;
+    for (size_t size : sizes) {
+        for (int i = 0; i < 4; ++i) {
+            void* b = std::malloc(size);
+            ASSERT_NE(b, nullptr);
+            taken.push_back(b);
+            if (memmem(b, size, kWhole, sizeof kWhole - 1) != nullptr) ++found;
+        }
+    }
+    for (void* b : taken) std::free(b);
+    EXPECT_EQ(found, 0);
+}
+#endif
 
 // The run's own key file, when it names one: every loader succeeds.
 TEST(KeyFileOfTheRun, AllKeysLoad) {

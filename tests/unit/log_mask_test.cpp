@@ -68,6 +68,41 @@ TEST(MaskRequestForLog, TableOfKindsAndCodes) {
         EXPECT_EQ(MaskReq(c.kind, c.tg, c.block), Starred(c.tg, c.runs)) << c.name;
 }
 
+TEST(MaskRequestForLog, LengthFieldsAreReadAsTheCConversionReadsThem) {
+    // Whatever the field holds, the mask is never narrower than what the
+    // telegram carries behind it.
+    struct Case {
+        const char* field;
+        size_t masked;  // bytes from 224 of the 300-byte kind-4 telegram
+    } cases[] = {
+        {"0040", 40}, {" 040", 40}, {"+040", 40}, {"\t040", 40}, {"\n 40", 40}, {"40x1", 40},
+        {"0000", 0},  {"-000", 0},  {"-040", 76}, {"x040", 76},   {"    ", 76},  {"+ 40", 76},
+    };
+    for (const Case& k : cases) {
+        std::string tg = Tg(300, {{5, "JA"}, {219, "H"}, {220, k.field}});
+        EXPECT_EQ(MaskReq(4, tg), Starred(tg, {{40, 31}, {224, k.masked}})) << k.field;
+    }
+    std::string k5 = Tg(520, {{5, "IC"}, {453, "\t040"}});
+    EXPECT_EQ(MaskReq(5, k5), Starred(k5, {{67, 14}, {114, 40}, {154, 37}, {457, 40}}));
+    std::string k5b = Tg(620, {{5, "IP"}, {553, "abcd"}});
+    EXPECT_EQ(MaskReq(5, k5b, true), Starred(k5b, {{67, 14}, {114, 40}, {154, 37}, {557, 63}}));
+}
+
+TEST(MaskRequestForLog, CardFieldsOfTheReaderMergeAreMaskedAtAnyLength) {
+    struct Case {
+        const char* name;
+        std::string tg;
+        std::vector<std::pair<size_t, size_t>> runs;
+    } cases[] = {
+        {"400 bytes", Tg(400, {{81, "1"}}), {{61, 20}, {114, 77}}},
+        {"ends inside F1", Tg(130, {{81, "1"}}), {{61, 20}, {114, 16}}},
+        {"no merge", Tg(400, {{81, "0"}}), {}},
+        {"long, MS, chip field", Tg(500, {{5, "MS"}, {81, "1"}, {453, "0020"}}),
+         {{61, 20}, {114, 77}, {457, 20}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MaskReq(5, c.tg), Starred(c.tg, c.runs)) << c.name;
+}
+
 TEST(MaskRequestForLog, RawLoggingKeepsCardDataMasked) {
     const std::string k1 = Tg(100, {{1, "CA"}});
     EXPECT_EQ(MaskReq(1, k1, false, true), Starred(k1, {{34, 31}}));

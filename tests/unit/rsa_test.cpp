@@ -123,13 +123,18 @@ TEST_F(Rsa, DecryptRefusesMalformedBlocks) {
     Bytes eightPad = shortPad;  // 8 padding bytes is the least allowed
     eightPad[9] = 0x55;
     eightPad[10] = 0x00;
+    Bytes lastOnly = noSep;  // a zero in the last byte is no separator
+    lastOnly[127] = 0x00;
+    Bytes leadByte = eightPad;
+    leadByte[0] = 0x01;
+    Bytes twoZeros = eightPad;  // the first zero separates, the rest is message
+    twoZeros[20] = 0x00;
     const struct {
         const Bytes* block;
         int32_t result, length;
-    } kCases[] = {{&typeOne, RSA_ERR_DATA, 0},
-                  {&shortPad, RSA_ERR_DATA, 0},
-                  {&noSep, RSA_ERR_DATA, 0},
-                  {&eightPad, 0, 117}};
+    } kCases[] = {{&typeOne, RSA_ERR_DATA, 0}, {&shortPad, RSA_ERR_DATA, 0}, {&noSep, RSA_ERR_DATA, 0},
+                  {&lastOnly, RSA_ERR_DATA, 0}, {&leadByte, RSA_ERR_DATA, 0}, {&eightPad, 0, 117},
+                  {&twoZeros, 0, 117}};
     for (const auto& c : kCases) {
         Bytes cipher = RawPublic(*c.block);
         uint8_t out[128];
@@ -148,6 +153,63 @@ TEST_F(Rsa, DecryptRefusesMalformedBlocks) {
     EXPECT_EQ(RsaDecryptPrivate(out, &n, tooLong.data(), 129, &priv), RSA_ERR_LENGTH);
     EXPECT_EQ(RsaDecryptData(&priv, out, &n, tooLong.data(), 129, 1024), -1);
 }
+
+#if !defined(_WIN32)
+namespace {
+constexpr size_t kStackArea = 64 * 1024;
+
+// Clears, or searches, the stack below the caller's frame: where the frames
+// of the caller's last callee were.  Noinline, so that it is such a callee.
+__attribute__((noinline)) bool StackHolds(bool clear, const uint8_t* pattern, size_t n) {
+    volatile uint8_t area[kStackArea];
+    if (clear) {
+        for (size_t i = 0; i < kStackArea; ++i) area[i] = 0;
+        return false;
+    }
+    for (size_t i = 0; i + n <= kStackArea; ++i) {
+        size_t k = 0;
+        while (k < n && area[i + k] == pattern[k]) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
+// The low 16 bytes of x mod prime as the limbs hold them in memory
+// (little-endian on the machines the tests run on).
+Bytes LowBytesMod(const uint8_t* block, size_t k, const uint8_t* prime) {
+    using namespace bigint;
+    constexpr int nl = kRsaMaxLen / kLimbBytes, pl = kRsaPrimeLen / kLimbBytes;
+    Limb x[kMaxLimbs], p[kMaxLimbs], r[kMaxLimbs];
+    FromBytes(x, nl, block, k);
+    FromBytes(p, pl, prime, kRsaPrimeLen);
+    Mont mt;
+    EXPECT_TRUE(MontInit(&mt, p, pl));
+    Reduce(&mt, r, x, nl);
+    Bytes be(kRsaPrimeLen);
+    ToBytes(r, mt.len, be.data(), be.size());
+    return Bytes(be.rbegin(), be.rbegin() + 16);
+}
+}  // namespace
+
+// The private operation leaves none of its intermediates on the stack:
+// m mod q with the decrypted block would factor the modulus.
+TEST_F(Rsa, PrivateOperationLeavesNoResidueOnTheStack) {
+    Bytes block(128, 0x37);
+    block[0] = 0x00;
+    block[1] = 0x02;
+    block[60] = 0x00;
+    Bytes cipher = RawPublic(block);
+    const Bytes modQ = LowBytesMod(block.data(), block.size(), priv.prime[1]);
+    const Bytes modP = LowBytesMod(block.data(), block.size(), priv.prime[0]);
+    StackHolds(true, nullptr, 0);
+    uint8_t out[128];
+    int32_t n = 0;
+    ASSERT_EQ(RsaDecryptPrivate(out, &n, cipher.data(), 128, &priv), 0);
+    EXPECT_EQ(n, 128 - 61);
+    EXPECT_FALSE(StackHolds(false, modQ.data(), modQ.size())) << "m mod q";
+    EXPECT_FALSE(StackHolds(false, modP.data(), modP.size())) << "m mod p";
+}
+#endif
 
 TEST_F(Rsa, UnusableKeyRecordsAreRefused) {
     RandomPool pool;
