@@ -375,7 +375,8 @@ OLVEX_API int32_t OLVEX_CALL CATAsyncSaveToBitmap(const char *path);
  * data (4097 bytes) gets the frame and a NUL; the result is the number of
  * bytes held when the frame was taken (bytes that came behind it are
  * counted but not copied: zero bytes stand there).  -1460 at the deadline
- * (a lone ACK or NAK does not end the wait).  Short frames met while
+ * (a lone ACK or NAK does not end the wait).  Bytes before an STX are
+ * dropped up to it; malformed frames are dropped.  Short frames met while
  * waiting go to the signature point store; nothing is posted. */
 OLVEX_API int32_t OLVEX_CALL CATWriteRead(uint8_t *out, const uint8_t *bytes, int32_t length);
 OLVEX_API int32_t OLVEX_CALL CATWriteReadSync(char *kind, uint8_t *data, const uint8_t *bytes, int32_t length,

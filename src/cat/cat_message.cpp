@@ -37,6 +37,11 @@ bool NeverDestination(const uint8_t* p, size_t n) {
     return n > 22 || std::memchr(p + 1, kStx, n - 1) != nullptr;
 }
 
+size_t BytesBeforeNextStx(const uint8_t* p, size_t n) {
+    const void* next = n > 1 ? std::memchr(p + 1, kStx, n - 1) : nullptr;
+    return next != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(next) - p) : n;
+}
+
 bool IsPartialShortFrame(const uint8_t* p, size_t n) {
     if (n < 2 || n > 5) return false;
     return p[1] == kShortFrameMarker && (n < 5 || p[4] == kEtx);

@@ -20,6 +20,10 @@ int CatMessageCheck(const uint8_t* p, size_t n);
 // message: not led by STX, and longer than 22 bytes or holding an STX.
 bool NeverDestination(const uint8_t* p, size_t n);
 
+// The bytes before the next STX after the first byte (all n when none):
+// what is dropped to resynchronise on the next frame.
+size_t BytesBeforeNextStx(const uint8_t* p, size_t n);
+
 // The start of a six-byte short frame (marker 0xB1 at 1, ETX at 4 once
 // there): 2 to 5 bytes that its remaining bytes may complete.
 bool IsPartialShortFrame(const uint8_t* p, size_t n);

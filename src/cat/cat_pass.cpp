@@ -211,15 +211,7 @@ CatReceivePass::Exit CatReceivePass::OnFrameCheck(int r) {
     return kEndPass;
 }
 
-void CatReceivePass::DropToNextStx() {
-    const uint8_t* p = buf_.data();
-    const size_t n = buf_.count();
-    const void* next = n > 1 ? std::memchr(p + 1, kStx, n - 1) : nullptr;
-    if (next == nullptr)
-        buf_.Reset();
-    else
-        buf_.Consume(static_cast<size_t>(static_cast<const uint8_t*>(next) - p));
-}
+void CatReceivePass::DropToNextStx() { buf_.Consume(BytesBeforeNextStx(buf_.data(), buf_.count())); }
 
 void CatReceivePass::ReportOnBase(int32_t wparam) {
     LogLine(f_.log, "PostMessage", " OUT [%p, %u, %ld]", f_.window.load(), f_.baseMessage,

@@ -93,6 +93,11 @@ int32_t CATSerialRead(platform::PortHandle handle, uint32_t timeoutMs, uint8_t* 
             if (buf.full()) buf.Reset();  // a frame longer than the buffer never completes
             continue;
         }
+        if (r == kFrameNoStx) {
+            // A stray byte must not cost the answer behind it.
+            buf.Consume(BytesBeforeNextStx(p, n));
+            continue;
+        }
         if (r != kFrameValid && r != kFrameTrailing) {
             buf.Reset();
             Pause();

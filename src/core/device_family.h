@@ -75,8 +75,8 @@ int32_t FamilySyncOpen(DeviceFamilyState& f);
 void FamilySyncClose(DeviceFamilyState& f);
 
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
-// the slots are wiped, the port closed, the stop confirmed and lastLine
-// (" EXIT") logged.
+// the slots are wiped, the port closed, lastLine (" EXIT") logged and the
+// stop confirmed.
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
 void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }

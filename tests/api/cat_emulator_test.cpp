@@ -85,4 +85,9 @@ TEST_F(CatEmulator, FramesShortFramesAndAcksAreDroppedWithoutAMessage) {
     EXPECT_EQ(Text(EmuSay("\r")), "DESTINATION");
 }
 
-TEST(CatEmulatorClosed, CloseWithoutOpen) { EXPECT_EQ(CATEmulatorAsyncClose(), OLVEX_E_PORT_NOT_OPEN); }
+TEST(CatEmulatorClosed, CloseWithoutOpen) {
+    ASSERT_EQ(CATEmulatorLogPath(CatLogFolder().c_str()), 0);
+    EXPECT_EQ(CATEmulatorAsyncClose(), OLVEX_E_PORT_NOT_OPEN);
+    EXPECT_NE(CatLogText("olvexcomm.catEmulator").find("[CATEmulatorAsyncClose    ] OUT [-6]"), std::string::npos);
+    CATEmulatorLogPath(DefaultLogFolder().c_str());
+}

@@ -74,6 +74,7 @@ TEST_F(CatWriteReadTest, SyncAnswerKindsAndProgressSkipped) {
         {"other long answer", {{{0, CatFrame("OK0000")}}}, 13, "00", CatFrame("OK0000")},
         {"answer split across reads", {{{0, Bytes{0x02, 0x30, 0x30}}, {300, Bytes{0x30, 0x32, 0x35, 0x03, 0x30 ^ 0x30 ^ 0x30 ^ 0x32 ^ 0x35 ^ 0x03}}}},
          8, "XE", CatFrame("5")},
+        {"stray byte before the answer", {{{0, Concat({Bytes{0x7E}, CatFrame("I")})}}}, 8, "XJ", CatFrame("I")},
         {"pen frame before the answer", {{{0, Concat({ShortFrame(1, 2), CatFrame("i")})}}}, 8, "XK", CatFrame("i")},
     };
     for (const Case& c : cases) {

@@ -43,6 +43,9 @@ RelayHost::RelayHost(const std::string& answer) {
 
 RelayHost::~RelayHost() {
     peer_.reset();
+    // Request logs into the default folder, which other suites expect to
+    // find as they left it.
+    RemoveTree(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
     SetEnv("OLVEXCOMM_KEYS", hadKeys_ ? oldKeys_.c_str() : nullptr);
 }
 
