@@ -178,7 +178,7 @@ int32_t WriteReadSync(char* kind, uint8_t* data, const uint8_t* bytes, int32_t l
         std::memcpy(kind, "00", 3);
         return 2;
     }
-    const long long deadline = (std::atoll(waitSeconds) + 1) * 1000LL;
+    const long long deadline = (static_cast<long long>(std::strtol(waitSeconds, nullptr, 10)) + 1) * 1000LL;
     const uint32_t limit = deadline < 0 ? 0 : deadline > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<uint32_t>(deadline);
     const uint32_t start = TickMs();
     int32_t got = OLVEX_E_TIMEOUT;
