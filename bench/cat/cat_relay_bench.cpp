@@ -20,12 +20,8 @@
 #include <thread>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#endif
 
+#include "cpu_time.h"
 #include "host_crypto.h"
 #include "host_script.h"
 #include "message_capture.h"
@@ -47,18 +43,6 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double CpuSeconds() {
-#if defined(_WIN32)
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-    auto t = [](const FILETIME& f) { return (double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
-    return t(kernel) + t(user);
-#else
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-#endif
-}
 
 // Reads until n bytes came (or 25 s): the bytes.
 Bytes ReadCount(DeviceEnd& end, size_t n) {
@@ -143,10 +127,10 @@ int main(int argc, char** argv) {
     CATEmulatorAsyncOpen(window.handle());
     std::printf("CAT link and CAT emulator link open, idle for %d s\n", idleSeconds);
     std::fflush(stdout);
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     Clock::time_point i0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    const double idleCpu = (CpuSeconds() - cpu0) / (Ms(i0, Clock::now()) / 1000.0) * 100.0;
+    const double idleCpu = (ProcessCpuSeconds() - cpu0) / (Ms(i0, Clock::now()) / 1000.0) * 100.0;
     CATEmulatorAsyncClose();
     CATAsyncClose();
     const double d = Median(direct), r = Median(relay), h = Median(handshake);
