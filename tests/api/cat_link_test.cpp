@@ -11,6 +11,7 @@
 #include "relay_host.h"
 #include "scratch.h"
 #include "serial_pair.h"
+#include "tcp_peer.h"
 
 using namespace olvextest;
 
@@ -107,6 +108,16 @@ TEST_F(CatLink, TelegramWithoutAGoodDestinationIsNotRelayed) {
     }
     EXPECT_EQ(host.Connections(), 0);
     EXPECT_NE(CatLogText().find("Write szDecryptedTelegram"), std::string::npos);
+}
+
+TEST_F(CatLink, HostThatRefusesGivesTheCatNoAnswerAndTheLinkGoesOn) {
+    EXPECT_EQ(Text(Say(LoopbackDestination(UnusedPort()))), "ENQ");
+    // Three connect attempts with their pauses, then nothing to forward.
+    EXPECT_EQ(Text(Say(kTelegram, 5000)), "");
+    EXPECT_EQ(Text(Say("\r", 5000)), "DESTINATION");
+    EXPECT_NE(CatLogText().find("[CatAsyncSerialRead       ]"), std::string::npos);
+    EXPECT_NE(CatLogText().find("Write szDecryptedTelegram \xBF\xC0\xB7\xF9"), std::string::npos);
+    RemoveDefaultApprovalLog();
 }
 
 TEST_F(CatLink, ShortFramesArePostedAndKeptWhenSplit) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cat_session.h"
 #include "env.h"
 #include "host_crypto.h"
 #include "scratch.h"
@@ -43,9 +44,7 @@ RelayHost::RelayHost(const std::string& answer) {
 
 RelayHost::~RelayHost() {
     peer_.reset();
-    // Request logs into the default folder, which other suites expect to
-    // find as they left it.
-    RemoveTree(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
+    RemoveDefaultApprovalLog();
     SetEnv("OLVEXCOMM_KEYS", hadKeys_ ? oldKeys_.c_str() : nullptr);
 }
 

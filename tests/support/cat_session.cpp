@@ -9,6 +9,10 @@ namespace olvextest {
 
 std::string CatLogFolder() { return Join(ScratchFolder(), "cat-logs"); }
 
+void RemoveDefaultApprovalLog() {
+    RemoveTree(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
+}
+
 std::string CatLogText(const char* module) {
     return ReadFile(Join(CatLogFolder(), std::string(module) + "." + TodayStamp()));
 }

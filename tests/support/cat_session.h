@@ -15,6 +15,9 @@ constexpr int kCatPair = 3;
 constexpr int kCatEmulatorPair = 4;
 
 std::string CatLogFolder();
+// Relays log into the approval log of the default folder, which other
+// suites expect to find as they left it: removed after a relay test.
+void RemoveDefaultApprovalLog();
 // The day's log of a CAT module ("olvexcomm.cat", "olvexcomm.catEmulator").
 std::string CatLogText(const char* module = "olvexcomm.cat");
 
