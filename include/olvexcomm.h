@@ -280,7 +280,8 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
  * The destination message is 21 or 22 bytes, "S<host>:<port>E" after one
  * (21) or two (22) leading characters: the host must be a dotted IPv4
  * address of at most 20 characters and the port 1 to 65535 (at most 6
- * digits).  Any other destination is refused (logged, "ENQ" still sent)
+ * digits); bytes that begin with STX are a telegram, never a destination.
+ * Any other destination is refused (logged, "ENQ" still sent)
  * and clears the one held, so no telegram is relayed until a good one
  * comes; a telegram without a destination is not relayed either.  The
  * destination is forgotten when the connection closes.

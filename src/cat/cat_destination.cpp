@@ -39,7 +39,9 @@ bool DottedIpv4(const uint8_t* p, size_t n, int group[4]) {
 }  // namespace
 
 bool LooksLikeDestination(const uint8_t* p, size_t n) {
-    return (n == 21 || n == 22) && Holds(p, n, 'S') && Holds(p, n, ':') && Holds(p, n, 'E');
+    // A telegram of that length with those letters begins with STX; the
+    // destination is text.
+    return (n == 21 || n == 22) && p[0] != 0x02 && Holds(p, n, 'S') && Holds(p, n, ':') && Holds(p, n, 'E');
 }
 
 bool ParseDestination(const uint8_t* p, size_t n, Destination* out) {

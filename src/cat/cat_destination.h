@@ -18,7 +18,7 @@ struct Destination {
 };
 
 // True for bytes of a destination message's shape (21 or 22 bytes with S,
-// ':' and E among them).
+// ':' and E among them, not led by STX: that is a telegram).
 bool LooksLikeDestination(const uint8_t* p, size_t n);
 
 // The host is the text before the first ':' without the message's first

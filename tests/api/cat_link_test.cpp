@@ -63,9 +63,13 @@ TEST_F(CatLink, RelaysTheTelegramToTheNamedHostAndClosesWithEot) {
     EXPECT_EQ(Text(Say(LoopbackDestination(host.port()))), "ENQ");
     EXPECT_EQ(Text(Say(kTelegram, 15000)), kAnswer);
     EXPECT_EQ(Text(Say("ACK")), "EOT");
-    ASSERT_TRUE(host.WaitFor(1));
-    ASSERT_EQ(host.Telegrams().size(), 1u);
+    // A telegram of a destination's length and letters is relayed too.
+    const std::string shortTelegram = "\x02S10.1.2.3:4:ENDxx\x03zz";
+    EXPECT_EQ(Text(Say(shortTelegram, 15000)), kAnswer);
+    ASSERT_TRUE(host.WaitFor(2));
+    ASSERT_EQ(host.Telegrams().size(), 2u);
     EXPECT_EQ(host.Telegrams()[0], kTelegram) << "the telegram exactly as the CAT sent it";
+    EXPECT_EQ(host.Telegrams()[1], shortTelegram);
     EXPECT_EQ(host.Acks()[0], "ACK") << "the text handshake";
     EXPECT_TRUE(window.Collect(300).empty());
     // Neither the telegram nor the answer is logged in the clear.

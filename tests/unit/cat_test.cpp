@@ -43,6 +43,10 @@ TEST(CatDestination, ParsesStrictly) {
         {"Sxample.invalid.xx:80E", false, "", 0},
         {"S:192.168.100.200443E", false, "", 0},  // nothing before the colon
     };
+    // A 21-byte telegram that holds the letters is no destination.
+    const std::string telegram = "\x02S10.1.2.3:4:ENDxx\x03zz";
+    ASSERT_EQ(telegram.size(), 21u);
+    EXPECT_FALSE(LooksLikeDestination(U(telegram), telegram.size()));
     for (const Case& c : cases) {
         Destination d;
         std::strcpy(d.host, "stale");
