@@ -497,10 +497,102 @@ OLVEX_API int32_t OLVEX_CALL RequestEncZTPOS(char *answer, const char *host, int
 OLVEX_API int32_t OLVEX_CALL SetPosSerialNum(const char *serial);
 
 /* ---- AES and payment-gateway approvals --------------------------------- */
+/* Both take Request's eight arguments (answer of 4096 bytes, time-out below
+ * 100 in seconds, else milliseconds; 0 waits without bound) and its -87
+ * refusals; one connect attempt (-3), no ACK/EOT handshake, so -7 and -8
+ * do not occur.  Flags: 0x01 the host's plain framing, 0x08 wait for the
+ * text "ENQ" (-5 without it), 0x10 the CRC trailer.  The logs show
+ * telegrams masked with "*": RequestAES wholly, RequestPG kind 0 at its
+ * card positions (request bytes 387-406 after the selector, answer bytes
+ * 305-344), other kinds wholly; raw logging (0x40000000) changes nothing
+ * here, since no other byte is known to be free of card data.
+ * Results: the answer length; -2 the envelope could not be made (key
+ * file, random source, cipher); -3; -4 send failed; -5 receive failed, or
+ * a length field of the answer is not a number or does not fit 4096
+ * bytes; -6 the answer does not decrypt. */
+
+/* AES host, log "olvexcomm.approvalaes".  The telegram goes out as "Ea",
+ * "%04d" of its length, six random digits, and AES-256-CBC (zero IV, zero
+ * fill) under a key derived from those digits; the answer's header names
+ * its plain length L and its own six digits.  A decrypted answer holding a
+ * zero byte is refused with -6 (so a zero-filled last block is accepted
+ * only when L is a multiple of 16); otherwise its first L bytes are the
+ * answer.  With 0x01, or a request whose first byte is "N", the request
+ * goes out unchanged and the answer comes back as received (12-byte
+ * header, body to a multiple of 16).  Flag 0x20000000 discards the answer
+ * (-5).
+ * Kind 10 (key-value text) after -5, without 0x04: when the request holds
+ * "S02=" with a value whose second character is "1" or "3" (not "C1") and
+ * "S38= ", the cancellation (that character made "2" or "4", "S38= " made
+ * "S38=R") is sent at once, without 0x20000000.  Then: -100 the
+ * cancellation was answered (answer holds its answer); 0 it went
+ * unanswered too (answer holds nothing: the approval's state is unknown,
+ * check with the host); -100 + its code when it failed earlier (-103 no
+ * connection ...).  Without a matching key -5 stays. */
+OLVEX_API int32_t OLVEX_CALL RequestAES(char *answer, const char *host, int32_t port, int32_t kind,
+                                        const char *request, int32_t length, int32_t timeout,
+                                        int32_t flags);
+
+/* Payment gateway, log "olvexcomm.approvalpg".  request byte 4 selects the
+ * framing: "0" plain (four-digit length), "2" the RSA-and-SEED envelope with
+ * four-digit lengths (key file [host]); bytes 0-3 are not sent.  Any other
+ * byte, or a request of fewer than 5 bytes: OLVEX_PG_BAD_SELECTOR, nothing
+ * sent.  An enveloped answer is delivered as "%04d" of its plaintext length
+ * followed by the plaintext. */
+#define OLVEX_PG_BAD_SELECTOR (-99)
+OLVEX_API int32_t OLVEX_CALL RequestPG(char *answer, const char *host, int32_t port, int32_t kind,
+                                       const char *request, int32_t length, int32_t timeout,
+                                       int32_t flags);
 
 /* ---- Customer request variants and POS serial number ------------------- */
+/* The host whose four-digit prefix counts itself: one connect attempt, no
+ * identification block, CRC or byte ENQ; flags 0x02, 0x08 and 0x20000000 as
+ * for Request (0x01 is not needed).  The answer length, or Request's codes;
+ * on -7 and -8 nothing is handed out.  The log shows only the first 10
+ * bytes of request and answer. */
+OLVEX_API int32_t OLVEX_CALL RequestQMB(char *answer, const char *host, int32_t port, int32_t kind,
+                                        const char *request, int32_t length, int32_t timeout,
+                                        int32_t flags);
+
+/* The secure session host (below): request bytes 14-23 are the session
+ * identifier; kind, timeout and flags are only logged.  answer: 4096 bytes.
+ * Results: the clear answer length; 0 when the connection or the exchange
+ * failed or a wait of 30 s ran out; -2 the secret could not be wrapped (key
+ * file [session]); -9 the answer does not decrypt.  OLVEX_E_INVALID_PARAMETER
+ * (-87), nothing sent, for a null answer, host or request, a port outside 0
+ * to 65535, or a request shorter than 24 bytes.  A request over 4080 bytes
+ * gives 0, nothing sent. */
+OLVEX_API int32_t OLVEX_CALL RequestVELK(char *answer, const char *host, int32_t port, int32_t kind,
+                                         const char *request, int32_t length, int32_t timeout,
+                                         int32_t flags);
+
+/* Obtains the POS serial number with the 105-byte "OW" telegram (kind 5,
+ * through Request's conversation and flags): a and b give 10 characters
+ * each (at least 10 required), d and e 16 (exactly 16, else "#" fill), c 8
+ * (at least 8, else spaces); c, d and e may be null.  serial: 15 bytes, no
+ * NUL.  0 when the conversation succeeded (also after -7 and -8); then, if
+ * the answer has "O" at byte 33 and holds bytes 88-102, those 15 bytes are
+ * written to serial and replace the stored POS serial number (insertion
+ * still starts only with SetPosSerialNum).  Check serial: an answer
+ * without "O" leaves it untouched.  -99 a missing or short a, -98 b, -97
+ * serial null (in that order, nothing sent); -87 a null host, a bad port or
+ * a negative time-out; else the code of the conversation. */
+OLVEX_API int32_t OLVEX_CALL DownloadPosSerialNum(char *serial, const char *host, int32_t port,
+                                                  int32_t timeout, int32_t flags, const char *a,
+                                                  const char *b, const char *c, const char *d,
+                                                  const char *e);
 
 /* ---- Secure session telegram ------------------------------------------- */
+/* RequestVELK's host.  One TCP connection per call; the telegram (at most
+ * 4080 bytes) travels in SEED-CBC under a key derived from the clock, 16
+ * random digits and a header hash; that secret goes wrapped with the
+ * 2048-bit RSA key of the key file's [session] section.  The connect and
+ * every receive wait at most 30 s (the failure result 0 then).  Lengths the
+ * host sends are checked before anything is read or decrypted: an answer
+ * over 8192 bytes or with more than 4096 bytes of ciphertext gives 0.
+ * Diagnostics go to standard output (">>> connect Error ...",
+ * "ERROR: ..."); they carry lengths and error numbers, never key bytes,
+ * card data or answer text. */
 
 /* ---- Terminal exchange (threaded approval) ----------------------------- */
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "approval/approval_log.h"
+#include "approval/conversation.h"
 #include "approval/encrypted_exchange.h"
 #include "approval/exchange.h"
 #include "approval/log_mask.h"
@@ -32,31 +33,9 @@ bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kConnectPauseMs)); }
 
-// Wipes the storage and closes the connection on every way out.  A buffer
-// is wiped once after it last held telegram bytes, not again.
-struct Conversation {
-    ConversationBuffers& b;
-    Socket socket = kNoSocket;
-    bool sendHeld = false;
-    bool answerHeld = false;
-    explicit Conversation(ConversationBuffers& buffers) : b(buffers) {}
-    ~Conversation() {
-        if (socket != kNoSocket) SocketClose(socket);
-        if (sendHeld) Wipe3(b.send, sizeof b.send);
-        if (answerHeld) Wipe3(b.answer, sizeof b.answer);
-    }
-    void Release() {
-        Wipe3(b.send, sizeof b.send);
-        Wipe3(b.answer, sizeof b.answer);
-        sendHeld = answerHeld = false;
-    }
-};
-
-// The masked copy lives in the scratch buffer only while it is written;
-// with logging off no copy is made.
+// With logging off no masked copy is made.
 void LogMasked(ConversationBuffers& b, const char* label, const char* head, int32_t len) {
-    LogTelegram(label, head, b.scratch, len);
-    Wipe3(b.scratch, sizeof b.scratch);
+    LogScratch(b, gApprovalLog, label, head, len);
 }
 
 void LogRequest(ConversationBuffers& b, const char* label, const char* head, int32_t kind,
@@ -71,15 +50,6 @@ void LogAnswer(ConversationBuffers& b, const char* label, int32_t kind, int32_t 
     if (LogLevel() <= 0) return;
     MaskResponseForLog(b.scratch, kind, b.answer, len, Has(flags, OLVEX_FLAG_RAW_LOG));
     LogMasked(b, label, " RES [", len);
-}
-
-// Waits for the host's greeting; false after one error line.
-bool AwaitGreeting(Socket s, const char* label, const void* expected, int32_t n) {
-    uint8_t got[3] = {};
-    if (SocketRecv(s, got, n) == n && std::memcmp(got, expected, static_cast<size_t>(n)) == 0)
-        return true;
-    LogApprovalError(label, 0);
-    return false;
 }
 
 // Steps after the answer: hand it out, then the ACK/EOT handshake.
@@ -104,11 +74,6 @@ int32_t Deliver(Conversation& c, const char* label, int32_t n, uint8_t* answer, 
     return OLVEX_APPR_NO_EOT;
 }
 
-bool Acceptable(const uint8_t* answer, const int32_t* answerLen, const char* host,
-                const uint8_t* request, int32_t length) {
-    return answer != nullptr && answerLen != nullptr && host != nullptr && request != nullptr &&
-           length > 0 && length <= kTelegramMax;
-}
 }  // namespace
 
 void BuildIdentBlock(uint8_t* block, const char* serial, const char* mac) {
@@ -121,7 +86,7 @@ int32_t CommunicateWith(ConversationBuffers& b, uint8_t* answer, int32_t* answer
                         const char* host, uint16_t port, int32_t kind, const uint8_t* request,
                         int32_t length, uint32_t timeoutMs, uint32_t flags) {
     Conversation c(b);
-    if (!Acceptable(answer, answerLen, host, request, length)) {
+    if (!ConversationArgsOk(answer, answerLen, host, request, length)) {
         LogLine(gApprovalLog, kLabel, " REQ LENGTH [%ld]", static_cast<long>(length));
         return OLVEX_E_INVALID_PARAMETER;
     }
@@ -154,9 +119,7 @@ int32_t CommunicateWith(ConversationBuffers& b, uint8_t* answer, int32_t* answer
         LogRequest(b, kLabel, " REQ DSCAN[", kind, b.send, n, true, flags);
     }
     if (Has(flags, OLVEX_FLAG_CRC)) {
-        uint16_t crc = Crc16(b.send + 1, static_cast<size_t>(n - 1));
-        b.send[n++] = static_cast<uint8_t>(crc >> 8);
-        b.send[n++] = static_cast<uint8_t>(crc & 0xFF);
+        AppendCrc(b.send, &n);
     }
 
     int32_t r = -1;
@@ -170,10 +133,10 @@ int32_t CommunicateWith(ConversationBuffers& b, uint8_t* answer, int32_t* answer
         LogApprovalError(kLabel, r);
         return OLVEX_APPR_NO_CONNECTION;
     }
-    if (Has(flags, OLVEX_FLAG_TEXT_HANDSHAKE) && !AwaitGreeting(c.socket, kLabel, "ENQ", 3))
+    if (Has(flags, OLVEX_FLAG_TEXT_HANDSHAKE) && !AwaitGreeting(gApprovalLog, c.socket, kLabel, "ENQ", 3))
         return OLVEX_APPR_RECV_FAILED;
     const uint8_t enq = kEnq;
-    if (Has(flags, OLVEX_FLAG_WAIT_ENQ) && !AwaitGreeting(c.socket, kLabel, &enq, 1))
+    if (Has(flags, OLVEX_FLAG_WAIT_ENQ) && !AwaitGreeting(gApprovalLog, c.socket, kLabel, &enq, 1))
         return OLVEX_APPR_RECV_FAILED;
 
     std::memset(b.answer, 0, sizeof b.answer);
@@ -198,7 +161,7 @@ int32_t CommunicateQMB(uint8_t* answer, int32_t* answerLen, const char* host, ui
                        uint32_t flags) {
     ConversationBuffers b;
     Conversation c(b);
-    if (!Acceptable(answer, answerLen, host, request, length)) {
+    if (!ConversationArgsOk(answer, answerLen, host, request, length)) {
         LogLine(gApprovalLog, kLabelQmb, " REQ LENGTH [%ld]", static_cast<long>(length));
         return OLVEX_E_INVALID_PARAMETER;
     }

@@ -6,16 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "approval/conversation.h"
 #include "approval/telegram_view.h"
 
 namespace ox {
 
-// The conversation's working storage; all of it is wiped on every return.
-struct ConversationBuffers {
-    uint8_t send[kTelegramMax];
-    uint8_t answer[kTelegramMax];
-    uint8_t scratch[kTelegramMax];  // masked copies for the log
-};
 
 constexpr int32_t kIdentBlockSize = 100;
 constexpr int32_t kIdentBlockAt = 453;

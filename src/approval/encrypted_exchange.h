@@ -8,16 +8,35 @@
 #pragma once
 #include <cstdint>
 
+#include "approval/exchange.h"
+#include "core/log.h"
 #include "core/tcp.h"
 
 namespace ox {
 
 constexpr int32_t kSessionKeySize = 16;
 
+// What tells the payment-gateway host's envelope from the network host's.
+struct EnvelopeFormat {
+    int32_t digits;         // width of the length fields L1, L2 and the answer's N
+    bool markerInEnvelope;  // "2" before the telegram inside the SEED envelope
+    ExchangeFn exchange;    // sends the wire bytes, reads digits N and N bytes
+    const LogTarget* keyLog;  // where a missing host key is reported
+};
+
 // The plaintext answer's length in ans, or -2 (key file, RSA or SEED
 // encryption failed), -4/-5 (from the exchange), -5 (count 0 or not matching
-// the bytes received), -6 (SEED decryption failed).
+// the bytes received), -6 (SEED decryption failed, or a plaintext over cap).
+int32_t EnvelopeExchange(const EnvelopeFormat& f, Socket s, const uint8_t* telegram, int32_t length,
+                         uint8_t* ans, int32_t cap);
+
+// The network host's envelope: six-digit lengths, "2" inside the envelope.
 int32_t EncryptedExchange(Socket s, const uint8_t* telegram, int32_t length, uint8_t* ans,
                           int32_t cap);
+// The payment gateway's: four-digit lengths, the telegram alone inside the
+// envelope; the answer is delivered as "%04d" of the plaintext length
+// followed by the plaintext.
+int32_t EncryptedExchangePG(Socket s, const uint8_t* telegram, int32_t length, uint8_t* ans,
+                            int32_t cap);
 
 }  // namespace ox

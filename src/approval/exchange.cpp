@@ -9,39 +9,39 @@ namespace ox {
 namespace {
 constexpr int32_t kInvalidData = -13;  // logged for an unusable length prefix
 
-bool Send(const char* label, Socket s, const uint8_t* req, int32_t len) {
+bool Send(const ExchangeLog& log, Socket s, const uint8_t* req, int32_t len) {
     int32_t r = SocketSend(s, req, len);
     if (r == len && len > 0) return true;
-    LogApprovalError(label, r < 0 ? r : SocketLastError());
+    LogApprovalError(log.target, log.label, r < 0 ? r : SocketLastError());
     return false;
 }
 
-int32_t RecvFailed(const char* label, int32_t err) {
-    LogApprovalError(label, err);
+int32_t RecvFailed(const ExchangeLog& log, int32_t err) {
+    LogApprovalError(log.target, log.label, err);
     return kExchangeRecvFailed;
 }
 
 // With the prefix of digits characters in ans, reads the count it
 // announces.  selfCounting: the count includes the prefix.
-int32_t RecvAnnounced(const char* label, Socket s, uint8_t* ans, int32_t cap, int32_t digits,
+int32_t RecvAnnounced(const ExchangeLog& log, Socket s, uint8_t* ans, int32_t cap, int32_t digits,
                       bool selfCounting) {
     int32_t n = 0;
-    if (!ParseDigits(ans, digits, &n)) return RecvFailed(label, kInvalidData);
+    if (!ParseDigits(ans, digits, &n)) return RecvFailed(log, kInvalidData);
     int32_t rest = selfCounting ? n - digits : n;
-    if (rest < 0 || rest > cap - digits) return RecvFailed(label, kInvalidData);
+    if (rest < 0 || rest > cap - digits) return RecvFailed(log, kInvalidData);
     if (rest == 0) return digits;
     int32_t r = SocketRecv(s, ans + digits, rest);
-    if (r != rest) return RecvFailed(label, r);
+    if (r != rest) return RecvFailed(log, r);
     return digits + rest;
 }
 
 // Reads the prefix, then the count it announces.
-int32_t RecvCounted(const char* label, Socket s, uint8_t* ans, int32_t cap, int32_t digits,
+int32_t RecvCounted(const ExchangeLog& log, Socket s, uint8_t* ans, int32_t cap, int32_t digits,
                     bool selfCounting) {
-    if (cap < digits) return RecvFailed(label, kInvalidData);
+    if (cap < digits) return RecvFailed(log, kInvalidData);
     int32_t r = SocketRecv(s, ans, digits);
-    if (r != digits) return RecvFailed(label, r);
-    return RecvAnnounced(label, s, ans, cap, digits, selfCounting);
+    if (r != digits) return RecvFailed(log, r);
+    return RecvAnnounced(log, s, ans, cap, digits, selfCounting);
 }
 
 bool HasEtx(const uint8_t* p, int32_t from, int32_t to) {
@@ -51,41 +51,77 @@ bool HasEtx(const uint8_t* p, int32_t from, int32_t to) {
 }
 
 // An answer without a count: up to the first ETX after the STX.
-int32_t RecvToEtx(Socket s, uint8_t* ans, int32_t got, int32_t cap) {
+int32_t RecvToEtx(const ExchangeLog& log, Socket s, uint8_t* ans, int32_t got, int32_t cap) {
     if (HasEtx(ans, 1, got)) return got;
     while (got < cap) {
         int32_t r = SocketRecvSome(s, ans + got, cap - got);
-        if (r <= 0) return RecvFailed("SendRecv", r);
+        if (r <= 0) return RecvFailed(log, r);
         got += r;
         if (HasEtx(ans, got - r, got)) return got;
     }
-    return RecvFailed("SendRecv", kInvalidData);  // 4096 bytes and no ETX
+    return RecvFailed(log, kInvalidData);  // 4096 bytes and no ETX
 }
 }  // namespace
 
-int32_t SendRecv(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
-    if (!Send("SendRecv", s, req, len)) return kExchangeSendFailed;
-    if (cap < 4) return RecvFailed("SendRecv", kInvalidData);
+int32_t SendRecvPlainAs(const ExchangeLog& log, Socket s, const uint8_t* req, int32_t len,
+                        uint8_t* ans, int32_t cap) {
+    if (!Send(log, s, req, len)) return kExchangeSendFailed;
+    if (cap < 4) return RecvFailed(log, kInvalidData);
     int32_t r = SocketRecv(s, ans, 4);
-    if (r != 4) return RecvFailed("SendRecv", r);
-    if (ans[0] == kStx) return RecvToEtx(s, ans, 4, cap);
-    return RecvAnnounced("SendRecv", s, ans, cap, 4, false);
+    if (r != 4) return RecvFailed(log, r);
+    if (ans[0] == kStx) return RecvToEtx(log, s, ans, 4, cap);
+    return RecvAnnounced(log, s, ans, cap, 4, false);
+}
+
+int32_t SendRecvCountedAs(const ExchangeLog& log, Socket s, const uint8_t* req, int32_t len,
+                          uint8_t* ans, int32_t cap, int32_t digits) {
+    if (!Send(log, s, req, len)) return kExchangeSendFailed;
+    return RecvCounted(log, s, ans, cap, digits, false);
+}
+
+int32_t SendRecv(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
+    return SendRecvPlainAs({gApprovalLog, "SendRecv"}, s, req, len, ans, cap);
 }
 
 int32_t SendRecvQMB(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
-    if (!Send("SendRecvQMB", s, req, len)) return kExchangeSendFailed;
-    return RecvCounted("SendRecvQMB", s, ans, cap, 4, true);
+    const ExchangeLog log{gApprovalLog, "SendRecvQMB"};
+    if (!Send(log, s, req, len)) return kExchangeSendFailed;
+    return RecvCounted(log, s, ans, cap, 4, true);
 }
 
 int32_t SendRecvEncrypt(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
-    if (!Send("SendRecvEncrypt", s, req, len)) return kExchangeSendFailed;
-    return RecvCounted("SendRecvEncrypt", s, ans, cap, 6, false);
+    return SendRecvCountedAs({gApprovalLog, "SendRecvEncrypt"}, s, req, len, ans, cap, 6);
+}
+
+int32_t SendRecvPG(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
+    return SendRecvPlainAs({gApprovalPgLog, "SendRecvPG"}, s, req, len, ans, cap);
+}
+
+int32_t SendRecvEncryptPG(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
+    return SendRecvCountedAs({gApprovalPgLog, "SendRecvEncryptPG"}, s, req, len, ans, cap, 4);
+}
+
+int32_t SendRecvAES(Socket s, const uint8_t* req, int32_t len, uint8_t* ans, int32_t cap) {
+    const ExchangeLog log{gApprovalAesLog, "SendRecvAES"};
+    if (!Send(log, s, req, len)) return kExchangeSendFailed;
+    if (cap < kAesHeaderSize) return RecvFailed(log, kInvalidData);
+    int32_t r = SocketRecv(s, ans, kAesHeaderSize);
+    if (r != kAesHeaderSize) return RecvFailed(log, r);
+    int32_t body = 0;
+    if (!ParseDigits(ans + 2, 4, &body)) return RecvFailed(log, kInvalidData);
+    body = (body + 15) / 16 * 16;  // the body fills its last block
+    if (body > cap - kAesHeaderSize) return RecvFailed(log, kInvalidData);
+    if (body == 0) return kAesHeaderSize;
+    r = SocketRecv(s, ans + kAesHeaderSize, body);
+    if (r != body) return RecvFailed(log, r);
+    return kAesHeaderSize + body;
 }
 
 int32_t SendRecvACKEOT(Socket s, const uint8_t* ack, int32_t len, uint8_t* reply, int32_t cap) {
-    if (!Send("SendRecvACKEOT", s, ack, len)) return kExchangeSendFailed;
+    const ExchangeLog log{gApprovalLog, "SendRecvACKEOT"};
+    if (!Send(log, s, ack, len)) return kExchangeSendFailed;
     int32_t r = SocketRecvSome(s, reply, cap);
-    if (r <= 0) return RecvFailed("SendRecvACKEOT", r);
+    if (r <= 0) return RecvFailed(log, r);
     return r;
 }
 

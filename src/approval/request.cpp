@@ -62,20 +62,26 @@ int32_t RunRequest(uint8_t* answer, const char* host, uint16_t port, int32_t kin
     return n;
 }
 
-int32_t RequestEntry(char* answer, const char* host, int32_t port, int32_t kind,
-                     const char* request, int32_t length, int32_t timeout, int32_t flags) {
+int32_t ApprovalEntry(const LogTarget& log, const char* label, RunFn run, char* answer,
+                      const char* host, int32_t port, int32_t kind, const char* request,
+                      int32_t length, int32_t timeout, int32_t flags) {
     const uint32_t ms = RequestTimeoutMs(timeout);
-    LogLine(gApprovalLog, "Request", " I_N [%s, %ld, %ld, %lu, %ld]", host != nullptr ? host : "",
+    LogLine(log, label, " I_N [%s, %ld, %ld, %lu, %ld]", host != nullptr ? host : "",
             static_cast<long>(port), static_cast<long>(kind), static_cast<unsigned long>(ms),
             static_cast<long>(flags));
     int32_t r = OLVEX_E_INVALID_PARAMETER;
     if (answer != nullptr && host != nullptr && request != nullptr && length > 0 && timeout >= 0 &&
         port >= 0 && port <= 65535)
-        r = RunRequest(reinterpret_cast<uint8_t*>(answer), host, static_cast<uint16_t>(port), kind,
-                       reinterpret_cast<const uint8_t*>(request), length, ms,
-                       static_cast<uint32_t>(flags));
-    LogLine(gApprovalLog, "Request", " OUT [%ld]", static_cast<long>(r));
+        r = run(reinterpret_cast<uint8_t*>(answer), host, static_cast<uint16_t>(port), kind,
+                reinterpret_cast<const uint8_t*>(request), length, ms, static_cast<uint32_t>(flags));
+    LogLine(log, label, " OUT [%ld]", static_cast<long>(r));
     return r;
+}
+
+int32_t RequestEntry(char* answer, const char* host, int32_t port, int32_t kind,
+                     const char* request, int32_t length, int32_t timeout, int32_t flags) {
+    return ApprovalEntry(gApprovalLog, "Request", RunRequest, answer, host, port, kind, request,
+                         length, timeout, flags);
 }
 
 }  // namespace ox

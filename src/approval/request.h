@@ -5,6 +5,7 @@
 
 #include "approval/cancel.h"
 #include "approval/telegram_view.h"
+#include "core/log.h"
 
 namespace ox {
 
@@ -37,6 +38,18 @@ int32_t CancelUnconfirmed(RequestBuffers& b, uint8_t* answer, int32_t* answerLen
 // anything is delivered.
 int32_t RunRequest(uint8_t* answer, const char* host, uint16_t port, int32_t kind,
                    const uint8_t* request, int32_t length, uint32_t timeoutMs, uint32_t flags);
+
+// One approval run over the converted time-out.
+using RunFn = int32_t (*)(uint8_t* answer, const char* host, uint16_t port, int32_t kind,
+                          const uint8_t* request, int32_t length, uint32_t timeoutMs, uint32_t flags);
+
+// An approval export: the time-out rule, the entry line " I_N [host, port,
+// kind, ms, flags]", argument checks (-87 for a null answer, host or
+// request, a length below 1, a negative time-out or a port outside 0 to
+// 65535), run, and " OUT [result]", in log under label.
+int32_t ApprovalEntry(const LogTarget& log, const char* label, RunFn run, char* answer,
+                      const char* host, int32_t port, int32_t kind, const char* request,
+                      int32_t length, int32_t timeout, int32_t flags);
 
 // The export: argument checks (-87), the time-out conversion, the entry and
 // exit lines, RunRequest.

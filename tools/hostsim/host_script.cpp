@@ -59,6 +59,16 @@ std::string PlainAnswer(const std::string& body) {
     return prefix + body;
 }
 
+std::string SerialAnswer(const std::string& serial) {
+    std::string a(103, ' ');
+    a.replace(0, 4, "0099");
+    a[4] = '\x02';
+    a.replace(5, 2, "OW");
+    a[33] = 'O';
+    a.replace(88, 15, (serial + std::string(15, ' ')).substr(0, 15));
+    return a;
+}
+
 olvextest::PeerScript MakeScript(const Options& o) {
     return [o](olvextest::PeerConn& c, int index) {
         if (!o.greeting.empty()) c.Send(o.greeting);
@@ -78,7 +88,11 @@ olvextest::PeerScript MakeScript(const Options& o) {
             return;
         }
         const std::string body = o.answer.empty() ? BodyOf(request) : o.answer;
+        const bool download = !o.serial.empty() && request.size() >= 7 && request.compare(4, 3, "\x02OW") == 0;
+        const std::string serial = download ? SerialAnswer(o.serial) : "";
         std::string wire = o.fault == Fault::kBadPrefix ? std::string("00X5ABCDE")
+                           : download && o.encrypted    ? EncryptedAnswer(session, serial)
+                           : download                   ? serial
                            : o.encrypted                ? EncryptedAnswer(session, body)
                            : o.noPrefix                 ? body
                                                         : PlainAnswer(body);

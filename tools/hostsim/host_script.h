@@ -23,6 +23,7 @@ struct Options {
     Fault fault = Fault::kNone;
     std::string answer;        // answer body; empty: the request's own body
     bool noPrefix = false;     // plain answers go out without the four-digit prefix (STX ... ETX telegrams)
+    std::string serial;        // answers POS serial number downloads ("OW") with this number
     bool quiet = false;
 };
 
@@ -30,6 +31,10 @@ bool ParseFault(const std::string& name, Fault* out);
 
 // The conversation script for TcpPeer.
 olvextest::PeerScript MakeScript(const Options& options);
+
+// The answer to a serial number download: 103 bytes, "O" at 33, the
+// number (15 characters) at 88.
+std::string SerialAnswer(const std::string& serial);
 
 // Frames a plain answer body with its four-digit prefix.
 std::string PlainAnswer(const std::string& body);

@@ -2,6 +2,7 @@
 // POS developers can try approvals through Request without a network.
 //
 //   olvex_hostsim [--port N] [--encrypted] [--greet none|text|byte|both]
+//                 [--host network|aes|pg|session] [--serial NUMBER]
 //                 [--text-handshake] [--answer TEXT] [--answer-hex HEX] [--no-prefix]
 //                 [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]
 //                 [--count N] [--quiet]
@@ -13,6 +14,13 @@
 // with binary fields such as length bytes or chip issuer data.  --no-prefix
 // sends plain answers as they are, for telegrams framed by STX and ETX.
 // --count ends the program after N conversations.
+//
+// --host picks the host: the network host (default), the AES host of
+// RequestAES (its envelope), the payment gateway of RequestPG (its envelope,
+// selector "2"; needs [hostsim] in the key file) or the secure session host
+// of RequestVELK (needs [hostsim-session]); these answer in their envelope
+// and have no ACK/EOT.  --serial answers the network host's POS serial
+// number downloads (DownloadPosSerialNum) with NUMBER.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +28,7 @@
 
 #include "core/codec.h"
 #include "host_crypto.h"
+#include "host_envelope_script.h"
 #include "host_script.h"
 #include "tcp_peer.h"
 
@@ -27,13 +36,17 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: olvex_hostsim [--port N] [--encrypted] [--greet none|text|byte|both]\n"
+                 "         [--host network|aes|pg|session] [--serial NUMBER]\n"
                  "         [--text-handshake] [--answer TEXT] [--answer-hex HEX] [--no-prefix]\n"
                  "         [--count N] [--quiet]\n"
                  "         [--fault none|no-eot|wrong-eot|close-mid-answer|silent|bad-prefix|refuse]\n"
                  "  --answer TEXT     the answer body (default: the request's own body)\n"
                  "  --answer-hex HEX  the answer body as hexadecimal, for binary fields such as\n"
                  "                    length bytes or chip issuer data\n"
-                 "  --no-prefix       plain answers without the four-digit prefix (STX ... ETX)\n");
+                 "  --no-prefix       plain answers without the four-digit prefix (STX ... ETX)\n"
+                 "  --host KIND       network (default), aes, pg (RequestPG's envelope) or session\n"
+                 "                    (RequestVELK); pg and session need make-host-keys.sh keys\n"
+                 "  --serial NUMBER   answer POS serial number downloads with NUMBER\n");
     return 2;
 }
 
@@ -46,6 +59,7 @@ bool FromHex(const std::string& hex, std::string* out) {
 
 int main(int argc, char** argv) {
     hostsim::Options o;
+    hostsim::HostKind kind = hostsim::HostKind::kNetwork;
     long port = 0;
     int count = 0;
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +81,10 @@ int main(int argc, char** argv) {
             o.answer = argv[++i];
         } else if (a == "--answer-hex" && next) {
             if (!FromHex(argv[++i], &o.answer)) return Usage();
+        } else if (a == "--host" && next) {
+            if (!hostsim::ParseHostKind(argv[++i], &kind)) return Usage();
+        } else if (a == "--serial" && next) {
+            o.serial = argv[++i];
         } else if (a == "--no-prefix") {
             o.noPrefix = true;
         } else if (a == "--fault" && next) {
@@ -91,7 +109,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olvex_hostsim: %s\n", error.c_str());
         return 1;
     }
-    olvextest::TcpPeer peer(hostsim::MakeScript(o), static_cast<uint16_t>(port));
+    if (!hostsim::LoadEnvelopeKeys(kind, &error)) {
+        std::fprintf(stderr, "olvex_hostsim: %s\n", error.c_str());
+        return 1;
+    }
+    olvextest::TcpPeer peer(kind == hostsim::HostKind::kNetwork ? hostsim::MakeScript(o)
+                                                                 : hostsim::MakeEnvelopeScript(kind, o),
+                            static_cast<uint16_t>(port));
     if (!peer.listening()) {
         std::fprintf(stderr, "olvex_hostsim: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
