@@ -1,36 +1,49 @@
 #include "relay_host.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "cat_session.h"
-#include "env.h"
-#include "host_crypto.h"
-#include "scratch.h"
+#include "host_cipher.h"
 
 namespace olvextest {
 
 namespace {
-const char kKeys[] =
-#include "approval_host_keys.inc"
-    ;
+constexpr int kWaitMs = 5000;
+
+// Six digits and the bytes they count.
+bool ReadCounted(PeerConn& c, std::string* out) {
+    const std::string head = c.Recv(6, kWaitMs);
+    if (head.size() != 6 || head.find_first_not_of("0123456789") != std::string::npos) return false;
+    const size_t n = static_cast<size_t>(std::atoi(head.c_str()));
+    *out = c.Recv(n, kWaitMs);
+    return out->size() == n;
+}
+
+// "%06d" 1 + K, "2", the RSA block, "%06d" C, the envelope of "2" and the
+// telegram: the session key and the telegram.
+bool ReadRequest(PeerConn& c, const hostcipher::RsaKey& host, std::string* key, std::string* telegram) {
+    std::string wrapped, envelope, plain;
+    if (!ReadCounted(c, &wrapped) || wrapped.size() < 2 || wrapped[0] != '2') return false;
+    if (!hostcipher::RsaDecrypt(host, wrapped.substr(1), key) || key->size() != 16) return false;
+    if (!ReadCounted(c, &envelope) || !hostcipher::SeedCbcDecrypt(*key, envelope, &plain)) return false;
+    if (plain.empty() || plain[0] != '2') return false;
+    *telegram = plain.substr(1);
+    return true;
+}
 }  // namespace
 
 RelayHost::RelayHost(const std::string& answer) {
-    const char* old = std::getenv("OLVEXCOMM_KEYS");
-    hadKeys_ = old != nullptr;
-    if (hadKeys_) oldKeys_ = old;
-    const std::string path = Join(ScratchFolder(), "relay-host.keys");
-    std::string error;
-    ready_ = WriteFile(path, kKeys);
-    SetEnv("OLVEXCOMM_KEYS", path.c_str());
-    ready_ = ready_ && hostsim::LoadHostPrivateKey(&error);
-    peer_.reset(new TcpPeer([this, answer](PeerConn& c, int) {
+    const hostcipher::RsaKey host = keys_.Host();
+    peer_.reset(new TcpPeer([this, host, answer](PeerConn& c, int) {
         c.Send("ENQ");
-        hostsim::Session s;
-        std::string telegram;
-        if (!hostsim::ReadEncryptedRequest(c, 5000, &s, &telegram)) return;
-        c.Send(hostsim::EncryptedAnswer(s, answer));
-        std::string ack = c.Recv(3, 5000);
+        std::string key, telegram;
+        if (!ReadRequest(c, host, &key, &telegram)) return;
+        const std::string ct = hostcipher::SeedCbcEncrypt(key, answer);
+        char n[8];
+        std::snprintf(n, sizeof n, "%06d", static_cast<int>(ct.size()));
+        c.Send(n + ct);
+        std::string ack = c.Recv(3, kWaitMs);
         {
             std::lock_guard<std::mutex> g(lock_);
             telegrams_.push_back(telegram);
@@ -39,13 +52,11 @@ RelayHost::RelayHost(const std::string& answer) {
         c.Send("EOT");
         c.RecvUntilClosed(1000);
     }));
-    ready_ = ready_ && peer_->listening();
 }
 
 RelayHost::~RelayHost() {
     peer_.reset();
     RemoveDefaultApprovalLog();
-    SetEnv("OLVEXCOMM_KEYS", hadKeys_ ? oldKeys_.c_str() : nullptr);
 }
 
 std::vector<std::string> RelayHost::Telegrams() const {
