@@ -1,5 +1,7 @@
 #include "core/wipe.h"
 
+#include <cstring>
+
 #include "platform/secure.h"
 
 namespace ox {
@@ -7,8 +9,11 @@ namespace ox {
 void Wipe3(void* p, size_t n) {
     if (p == nullptr) return;
     platform::SecureZero(p, n);
-    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) v[i] = 0xFF;
+    // A plain fill (a byte at a time through a volatile pointer cost several
+    // microseconds per 4096-byte buffer, a telegram exchange wipes several),
+    // kept by telling the compiler the memory is read afterwards.
+    std::memset(p, 0xFF, n);
+    __asm__ __volatile__("" : : "r"(p) : "memory");
     platform::SecureZero(p, n);
 }
 

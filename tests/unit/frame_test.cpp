@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/frame.h"
+#include "core/key_in.h"
 
 using namespace ox;
 
@@ -127,4 +129,24 @@ TEST(NextStx, SkipsToTheNextFrameAfterNoise) {
     for (const Case& k : cases) EXPECT_EQ(NextStx(k.bytes.data(), k.bytes.size()), k.next);
     const uint8_t frame[] = {0x02, 0x01, 0x02, 0xD0};
     EXPECT_EQ(FrameSize(frame), 262u);
+}
+
+TEST(AppendKeyInNumber, LengthByteThenNumberOrRefused) {
+    struct Case {
+        size_t length;
+        int32_t result;
+    } cases[] = {{0, 0}, {1, 0}, {255, 0}, {256, -3}, {257, 0}, {768, -3}, {1023, 0}, {1024, -3}, {1025, -3}};
+    for (const Case& k : cases) {
+        std::string number(k.length, '4');
+        DeviceFrame f(0xE0);
+        f.Text("bc");
+        EXPECT_EQ(AppendKeyInNumber(f, number.c_str()), k.result) << k.length;
+        size_t n = f.Finish();
+        const size_t fieldSize = k.result != 0 || k.length == 0 ? 0 : 1 + k.length;
+        ASSERT_EQ(n, 6u + 2 + fieldSize) << k.length;
+        if (fieldSize > 0) {
+            EXPECT_EQ(f.data()[6], static_cast<uint8_t>(k.length & 0xFF)) << k.length;
+            EXPECT_EQ(std::memcmp(f.data() + 7, number.data(), k.length), 0) << k.length;
+        }
+    }
 }

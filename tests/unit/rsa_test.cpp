@@ -154,7 +154,6 @@ TEST_F(Rsa, DecryptRefusesMalformedBlocks) {
     EXPECT_EQ(RsaDecryptData(&priv, out, &n, tooLong.data(), 129, 1024), -1);
 }
 
-#if !defined(_WIN32)
 namespace {
 constexpr size_t kStackArea = 64 * 1024;
 
@@ -209,7 +208,6 @@ TEST_F(Rsa, PrivateOperationLeavesNoResidueOnTheStack) {
     EXPECT_FALSE(StackHolds(false, modQ.data(), modQ.size())) << "m mod q";
     EXPECT_FALSE(StackHolds(false, modP.data(), modP.size())) << "m mod p";
 }
-#endif
 
 TEST_F(Rsa, UnusableKeyRecordsAreRefused) {
     RandomPool pool;

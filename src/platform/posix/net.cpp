@@ -1,5 +1,6 @@
-// BSD sockets with a non-blocking connect bounded by poll.  errno values are
-// translated to the Windows Sockets numbers the rest of the library reports.
+// BSD sockets; the connect is bounded by the send time-out on Linux, by a
+// non-blocking connect and poll elsewhere.  errno values are translated to
+// the Windows Sockets numbers the rest of the library reports.
 #include "platform/net.h"
 
 #include <arpa/inet.h>
@@ -58,7 +59,9 @@ int32_t Fail(int e) {
 }
 
 // The socket carries no other status flag, so none needs reading first.
+#if !defined(__linux__)
 bool SetBlocking(int fd, bool blocking) { return ::fcntl(fd, F_SETFL, blocking ? 0 : O_NONBLOCK) == 0; }
+#endif
 
 // Waits for the connect to complete: 0, or the errno that ends it.
 int WaitConnected(int fd, uint32_t waitMs) {
@@ -79,11 +82,61 @@ int WaitConnected(int fd, uint32_t waitMs) {
         return err;
     }
 }
+
+// SO_RCVTIMEO or SO_SNDTIMEO; 0 ms: no bound.
+bool SetTimeout(int fd, int option, uint32_t ms) {
+    timeval tv;
+    tv.tv_sec = static_cast<time_t>(ms / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0;
+}
+
+sockaddr_in Ipv4Address(const char* host, uint16_t port) {
+    sockaddr_in sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = ::inet_addr(host);
+    return sa;
+}
+
+// The end of a connect: the socket handed out, or closed and the error set.
+int32_t Connected(int fd, int err, NetSocket* out) {
+    if (err != 0) {
+        ::close(fd);
+        return Fail(err);
+    }
+    *out = static_cast<NetSocket>(fd);
+    return 0;
+}
 }  // namespace
 
 bool NetLibraryStart() { return true; }
 void NetLibraryEnd() {}
 
+#if defined(__linux__)
+// Linux bounds a blocking connect by the send time-out (EINPROGRESS when it
+// runs out): two options in place of the mode switches, the poll and the
+// error read of a non-blocking connect.  Sends get no bound afterwards.
+int32_t NetConnect(NetSocket* out, const char* host, uint16_t port, uint32_t waitMs) {
+    if (out == nullptr || host == nullptr) return Fail(EINVAL);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Fail(errno);
+    sockaddr_in sa = Ipv4Address(host, port);
+    int err = 0;
+    if (!SetTimeout(fd, SO_SNDTIMEO, waitMs == 0 ? 1 : waitMs)) {
+        err = errno;
+    } else if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        err = errno;
+        if (err == EINPROGRESS) err = ETIMEDOUT;
+        // A signal leaves the connect going on: wait for it as the
+        // non-blocking form does, within the same bound.
+        if (err == EINTR) err = WaitConnected(fd, waitMs);
+    }
+    if (err == 0 && !SetTimeout(fd, SO_SNDTIMEO, 0)) err = errno;
+    return Connected(fd, err, out);
+}
+#else
 int32_t NetConnect(NetSocket* out, const char* host, uint16_t port, uint32_t waitMs) {
     if (out == nullptr || host == nullptr) return Fail(EINVAL);
 #if defined(SOCK_NONBLOCK)
@@ -94,11 +147,7 @@ int32_t NetConnect(NetSocket* out, const char* host, uint16_t port, uint32_t wai
     const bool nonBlocking = false;
 #endif
     if (fd < 0) return Fail(errno);
-    sockaddr_in sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = ::inet_addr(host);
+    sockaddr_in sa = Ipv4Address(host, port);
     int err = 0;
     if (!nonBlocking && !SetBlocking(fd, false)) {
         err = errno;
@@ -106,21 +155,12 @@ int32_t NetConnect(NetSocket* out, const char* host, uint16_t port, uint32_t wai
         err = errno == EINPROGRESS ? WaitConnected(fd, waitMs) : errno;
     }
     if (err == 0 && !SetBlocking(fd, true)) err = errno;
-    if (err != 0) {
-        ::close(fd);
-        return Fail(err);
-    }
-    *out = static_cast<NetSocket>(fd);
-    return 0;
+    return Connected(fd, err, out);
 }
+#endif
 
 int32_t NetSetRecvTimeout(NetSocket s, uint32_t ms) {
-    timeval tv;
-    tv.tv_sec = static_cast<time_t>(ms / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    if (::setsockopt(static_cast<int>(s), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
-        return Fail(errno);
-    return 0;
+    return SetTimeout(static_cast<int>(s), SO_RCVTIMEO, ms) ? 0 : Fail(errno);
 }
 
 int32_t NetSendOnce(NetSocket s, const void* data, int32_t n) {
