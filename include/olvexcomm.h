@@ -262,10 +262,115 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKind(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindVTR(char *out);
 OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
 /* ---- NFC reader -------------------------------------------------------- */
+/* The card reader's twin on a port of its own: the same frames, codes,
+ * results and buffer sizes as the Reader... exports of the same name, with
+ * its own port, state, log files ("olvexcomm.NFCreader", NFCReaderLogPath)
+ * and messages.  The card reader and the NFC reader may be open at once on
+ * two ports; each style excludes the other within the family (-1247).
+ *
+ * Messages of NFCReaderAsyncOpen's window.  Card data and second-generation
+ * replies come as the card reader's 0x405 and 0x406: tell them apart by
+ * the window or by the port-name prefix.  Every other code, 0xD8 (key-in
+ * card data) and 0x0D among them, comes on OLVEX_MSG_NFC_READER itself as
+ * data; trouble reports come there with lParam 0 (wParam 0 after more than
+ * 30 failed reads or for a damaged first frame of two read together, else
+ * -1 no STX, -4 no ETX, -5 bad LRC). */
+#define OLVEX_MSG_NFC_INIT (OLVEX_MSG_NFC_READER + 1)        /* 0xD0 */
+#define OLVEX_MSG_NFC_STATUS (OLVEX_MSG_NFC_READER + 2)      /* 0xD1 */
+#define OLVEX_MSG_NFC_INTEGRITY (OLVEX_MSG_NFC_READER + 3)   /* 0xD4 */
+#define OLVEX_MSG_NFC_CARD_STATUS (OLVEX_MSG_NFC_READER + 4) /* 0xD6 */
+#define OLVEX_MSG_NFC_CARD_DATA OLVEX_MSG_READER_CARD_DATA   /* 0xD2 D5 F0: 0x405 */
+#define OLVEX_MSG_NFC_2ND_GEN OLVEX_MSG_READER_2ND_GEN       /* 0xD3: 0x406 */
+
+OLVEX_API int32_t OLVEX_CALL NFCReaderSerialPort(int32_t port, int32_t baud);
+OLVEX_API int32_t OLVEX_CALL NFCReaderPortInfoRecv(int16_t flag);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncOpen(OLVEX_WINDOW window);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncClose(void);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncInitialization(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncStatus(const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncIntegrity(const char *a, const char *b);
+/* kind "MS" (0x2C), "IC" (0xC2), "FB" (0xC5, -13 unless b has 2 or 9
+ * characters; the nine-character form takes the code of the NFC reader's
+ * last two-byte 0xD2 reply), "KI" (0xC8); any other kind: 0, nothing sent. */
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncCardData(const char *kind, const char *a, const char *b, const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsync2ndGeneration(const char *a, const char *b, const char *c, const char *d,
+                                                         const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncKeyInCardData(const char *number, const char *b, const char *c,
+                                                         const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReaderAsyncCardStatus(void);
+
+/* Waits up to timeout_ms for one reply frame on the NFC port, which the
+ * caller holds open (an NFC synchronous call's or the asynchronous one's):
+ * its code in *code, its data (after the port-name prefix when on) in out,
+ * which must hold 4096 bytes.  Returns the data length; for bytes that are
+ * no valid frame, their count with *code and out untouched; -1460 after
+ * the time-out; -6 when the port is not open; -87 for a null code or out. */
+OLVEX_API int32_t OLVEX_CALL NFCReaderSerialRead(uint32_t timeout_ms, uint8_t *code, char *out);
+
+/* Synchronous style, as the Reader... calls of the same name: out holds
+ * 4096 bytes.  NFCReaderCardData takes 0xD2, 0xD5, 0xD8, 0x59 and 0x56
+ * replies (0xD6 skipped); NFCReaderCardStatus one 0xD6 reply, else -13. */
+OLVEX_API int32_t OLVEX_CALL NFCReaderInitialization(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL NFCReaderStatus(char *out, const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL NFCReaderIntegrity(char *out, const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL NFCReaderCardData(char *out, const char *kind, const char *a, const char *b,
+                                               const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReader2ndGeneration(char *out, const char *a, const char *b, const char *c,
+                                                    const char *d, const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL NFCReaderKeyInCardData(char *out, const char *number, const char *b, const char *c,
+                                                    const char *seconds);
+OLVEX_API int32_t OLVEX_CALL NFCReaderCardStatus(char *out);
 
 /* ---- Serial port search ------------------------------------------------ */
+/* Walk the serial ports the system lists (Windows: the registry's
+ * HARDWARE\DEVICEMAP\SERIALCOMM; POSIX: every OLVEXCOMM_COM<n> variable,
+ * in port order), store each as the family's port with baud, and send the
+ * family's initialization (the two-digit year and "1", 3000 ms): the first
+ * port whose device answers with 48 data bytes (not counting the port-name
+ * prefix) is returned, else -200.  Ports that are absent, busy, silent or
+ * answer otherwise are passed over.  Afterwards the family's port is the
+ * one found, or the last one tried.  A port held by the family's own
+ * asynchronous connection cannot be searched (its open fails, -1247). */
+OLVEX_API int32_t OLVEX_CALL SearchReaderSerialPort(int32_t baud);
+OLVEX_API int32_t OLVEX_CALL NFCSearchReaderSerialPort(int32_t baud);
 
 /* ---- Reader key and PIN-block decryption ------------------------------- */
+/* The keys come from the key file's [reader] section (maskKey, and the
+ * reader's 1024-bit RSA private key); they are read on every call and
+ * never logged.  No call keeps anything between calls. */
+#define OLVEX_SEED_KEY_TEXT 32        /* characters of a seed key */
+#define OLVEX_READER_DATA_TEXT 64     /* characters of SEEDDecryptData's data */
+#define OLVEX_PWD_TEXT_MAX 512        /* characters of either DecryptPwdCardNo text */
+#define OLVEX_PWD_CLEAR_MAX 64        /* bytes DecryptPwdCardNo may write */
+#define OLVEX_KEY_NO_MASK (-4)        /* maskKey missing or malformed in the key file */
+
+/* A fresh session key masked for the reader: exactly 32 upper-case hex
+ * characters into out, NO terminator (pass 33 zeroed bytes to use it as
+ * text).  0; OLVEX_KEY_NO_MASK or -31 (random source failed), nothing
+ * written; -87 for a null out. */
+OLVEX_API int32_t OLVEX_CALL GetSeedKey(char *out);
+/* Decrypts the 32 bytes (64 hex characters; more are ignored) that the
+ * reader encrypted under the seed key's session key.  out receives exactly
+ * 32 bytes and NO terminator: the value, then zero bytes from its first
+ * space on (a POS program reading it as text must pass 33 zeroed bytes).
+ * Returns 32; -1 seed_key shorter than 32 characters (or null); -2 data
+ * shorter than 64 characters (or null); -3 the clear text has no space
+ * before a NUL, or starts with one (out then holds the 32 clear bytes);
+ * OLVEX_KEY_NO_MASK; -87 for a null out.  Hex digits are read pairwise
+ * until the first pair that is not hexadecimal; the rest count as zero. */
+OLVEX_API int32_t OLVEX_CALL SEEDDecryptData(const char *data, const char *seed_key, char *out);
+/* Decrypts a card number or PIN block.  key_block: hex text of one leading
+ * byte (not interpreted) and one 128-byte RSA block (PKCS #1 v1.5, type 2)
+ * for the reader key pair whose message begins with the 16-byte HIGHT key.
+ * data: hex text of one leading byte and at most 64 bytes of HIGHT-CBC
+ * ciphertext (zero IV, a pad count in the last clear byte).  out must hold
+ * OLVEX_PWD_CLEAR_MAX (64) bytes; it receives the clear bytes, NO
+ * terminator.  Returns their count; -200 a text empty or null; -201 the key
+ * block is longer than 512 characters, shorter than 258 (the leading byte
+ * and one block), does not decrypt, or the key file has no usable reader
+ * key; -202 data longer than 512 characters or than 64 ciphertext bytes,
+ * or it decrypts to nothing; -87 for a null out. */
+OLVEX_API int32_t OLVEX_CALL DecryptPwdCardNo(const char *data, const char *key_block, char *out);
 
 /* ---- Signature/PIN pad ------------------------------------------------- */
 
@@ -595,10 +700,129 @@ OLVEX_API int32_t OLVEX_CALL DownloadPosSerialNum(char *serial, const char *host
  * card data or answer text. */
 
 /* ---- Terminal exchange (threaded approval) ----------------------------- */
+/* Hands a finished telegram to a CAT terminal (OXCATApproval) or a retail
+ * customer's host (QMBApproval) on the local network and returns its
+ * answer: one connection, one write of the telegram, the answer, no
+ * framing, handshake or telegram logging.  answer: 4096 bytes.  host: a
+ * dotted IPv4 address.  reserved: passed through, not used.
+ * Results: the answer's byte count (0 when the terminal closed without
+ * answering, or when the worker thread could not be started); a negated
+ * socket error: -10061 refused, -10060 no connection within 5000 ms or no
+ * answer within the bound below; -87 for a null answer, host or request, a
+ * length below 1 or a port outside 0 to 65535.
+ * An answer that begins with four digits is received until it is whole,
+ * even when the terminal splits it over several segments: for
+ * OXCATApproval the digits count the bytes after them, for QMBApproval
+ * they count themselves; the receive also ends when the terminal closes,
+ * 4096 bytes are held or the bound passes (what came until then is the
+ * answer).  An answer without such digits is what one receive delivers.
+ * The answer is awaited at most 300 s (a customer completing a payment at
+ * the terminal); the environment variable OLVEXCOMM_TERMINAL_WAIT_MS, a
+ * number of milliseconds above 0, sets another bound (for tests and
+ * trials).
+ * Windows: the exchange runs on a worker thread while the calling thread
+ * keeps its window messages flowing (PeekMessageA, TranslateMessage,
+ * DispatchMessageA, every 10 ms).  Keyboard (0x0100-0x0109), mouse
+ * (0x0200-0x020E), non-client mouse (0x00A0-0x00AD) and raw input (0x00FF)
+ * messages are discarded meanwhile, unless the telegram asks for every
+ * message to be dispatched.  OXCATApproval: length 456 or more with byte 81
+ * "K"; byte 81 "M" with bytes 82-97 counting 1 or more; otherwise length
+ * 354 or more with byte 35 "K".  QMBApproval: length 600 with byte 583 "K",
+ * or length 700 with byte 683 "K".  A window procedure run during the wait
+ * must not start another terminal exchange.
+ * POSIX: there is no message queue of the caller's to pump; the calling
+ * thread waits for the worker. */
+OLVEX_API int32_t OLVEX_CALL OXCATApproval(char *answer, const char *host, int32_t port, const char *request,
+                                           int32_t length, int32_t reserved);
+OLVEX_API int32_t OLVEX_CALL QMBApproval(char *answer, const char *host, int32_t port, const char *request,
+                                         int32_t length, int32_t reserved);
 
 /* ---- Multi-network routing and config.ini ------------------------------ */
+/* The settings and counters live in config.ini: ".\config.ini" (the
+ * current folder) for the plain exports, "<folder>\config.ini" for the
+ * ...WithPath forms (the joined path must stay below 256 characters).  A
+ * section per network code (three characters: "ip", "port", "option",
+ * "rate", "usefg", "count", "termid"), "ERR" ("flag", "count", "apprcount",
+ * "van") and "credit" ("cashic", "cup").  The file is read and written
+ * without locks: run one multi-network transaction at a time.  On POSIX a
+ * write replaces the file through a temporary file in the same folder, so a
+ * reader never sees it half written. */
+#define OLVEX_VAN_MISSING_ARGUMENT (-200) /* null pointer, port 0, length 0, folder too long */
+#define OLVEX_VAN_BAD_LIST (-201)         /* longer than 16 characters or not a multiple of 3 */
+#define OLVEX_VAN_BAD_CONFIG (-202)       /* a key missing, or rates adding up to more than 10 */
+#define OLVEX_VAN_NO_ORDER (-203)         /* error mode on with a pinned code not 3 characters */
+#define OLVEX_VAN_COUNT_FAILED (-204)     /* answer delivered; a counter could not be written */
+
+/* One terminal transaction routed among the networks of list (codes
+ * concatenated, at most five).  The order chosen for it (networks with a
+ * share of the current cycle of ten first, smaller rates first; the one
+ * pinned network in the error mode) is written into a copy of request:
+ * for transaction code "CI" at 5-6, "V" at byte 167 and the order from
+ * byte 168; else "V" at byte 81 and the order from byte 98.  request
+ * itself is not changed; it must hold the order's place for the whole
+ * list (else -87), and at most 4096 bytes.  The copy goes to OXCATApproval
+ * (answer: 4096 bytes) and its result is returned.  The answer's network
+ * field (8 bytes at 242 for "CI", else at 360) names the network that
+ * served; chosen receives its first 3 characters (no NUL), and the field's
+ * first 6 bytes are blanked in answer.  The served network's "count" grows
+ * by one (only a network of list is counted).  An approved answer marked
+ * "ERR" at bytes 3-5 of the field switches the error mode on: the next
+ * "apprcount" - 1 transactions (9 by default) go to that network only.
+ * Results: those of OXCATApproval, or -200 to -204 above. */
+OLVEX_API int32_t OLVEX_CALL OXCATApprovalMultiVan(char *answer, const char *list, const char *host, int32_t port,
+                                                   const char *request, int32_t length, char *chosen);
+OLVEX_API int32_t OLVEX_CALL OXCATApprovalMultiVanWithPath(char *answer, const char *list, const char *host,
+                                                           int32_t port, const char *request, int32_t length,
+                                                           char *chosen, const char *folder);
+/* The setting exports only write config.ini: 1; -1 when a write fails
+ * (keys written before stay); -200 for a null argument or folder, or a
+ * folder too long (nothing touched). */
+/* "ip", "port", "option", "rate", "usefg"="1", and "count"="0" unless
+ * present. */
+OLVEX_API int32_t OLVEX_CALL SettingVanInfo(const char *code, const char *ip, const char *port, const char *option,
+                                            const char *rate);
+OLVEX_API int32_t OLVEX_CALL SettingVanInfoWithPath(const char *code, const char *ip, const char *port,
+                                                    const char *option, const char *rate, const char *folder);
+OLVEX_API int32_t OLVEX_CALL SettingVanTermId(const char *code, const char *term_id);
+OLVEX_API int32_t OLVEX_CALL SettingVanTermIdWithPath(const char *code, const char *term_id, const char *folder);
+/* "ERR": "flag"="0", "count"="0", "apprcount"="10" unless present, "van"="". */
+OLVEX_API int32_t OLVEX_CALL InitErrVanInfo(void);
+OLVEX_API int32_t OLVEX_CALL InitErrVanInfoWithPath(const char *folder);
+/* "ERR" "apprcount": the error mode's length in transactions. */
+OLVEX_API int32_t OLVEX_CALL SetErrVanCount(int32_t count);
+OLVEX_API int32_t OLVEX_CALL SetErrVanCountWithPath(int32_t count, const char *folder);
+/* "credit" "cashic" and "cup" (read by the terminal, not the library). */
+OLVEX_API int32_t OLVEX_CALL SetCardCheckCashIC(int32_t value);
+OLVEX_API int32_t OLVEX_CALL SetCardCheckCashICWithPath(int32_t value, const char *folder);
+OLVEX_API int32_t OLVEX_CALL SetAutoCheckCup(int32_t value);
+OLVEX_API int32_t OLVEX_CALL SetAutoCheckCupWithPath(int32_t value, const char *folder);
 
 /* ---- Named-field transactions ------------------------------------------ */
+/* Store the request fields under "S1".."S41", "IP" (dotted IPv4) and
+ * "PORT", call OXCATStartTran, read the answer fields "R1".."R34".  One
+ * process-wide map without a lock: one thread at a time.  Keys stay until
+ * OXCATInitData (a POS that skips it sends stale optional fields).
+ * Required: "IP", "PORT", "S1", "S2", "S3", "S5", "S16", "S17", "S19",
+ * "S20", "S21"; with "S3" beginning "0420" also "S24" and "S25", and "S9"
+ * when "S15" begins "OXVTR".  Values longer than their field are cut to its
+ * width; an empty value counts as absent. */
+#define OLVEX_FIELDS_EMPTY (-200)         /* OXCATGetData: the map is empty */
+#define OLVEX_FIELDS_MISSING (-100)       /* OXCATStartTran: a required key is missing */
+#define OLVEX_FIELDS_NO_TELEGRAM (-101)   /* "S40" and "S41" would pass the 4096-byte telegram */
+#define OLVEX_FIELDS_NO_ANSWER (-102)     /* no answer byte, or "PORT" not 1 to 65535 */
+/* Empties the map (values wiped); 0. */
+OLVEX_API int32_t OLVEX_CALL OXCATInitData(void);
+/* Sets or replaces key's value (null key or value: nothing changes). */
+OLVEX_API void OLVEX_CALL OXCATSetData(const char *key, const char *value);
+/* Copies the value's bytes into out WITHOUT a NUL and returns their count;
+ * 0 when the key is missing or empty (out untouched); -200 when the map is
+ * empty; -87 for a null key, or a null out with a value to copy.  out must
+ * hold the value: answer fields at most 90 bytes, "R34" at most 3638,
+ * request keys as long as they were set. */
+OLVEX_API int32_t OLVEX_CALL OXCATGetData(const char *key, char *out);
+/* Builds the terminal's field telegram, runs OXCATApproval with it and
+ * stores the answer's fields: 1, or -100 to -102 above. */
+OLVEX_API int32_t OLVEX_CALL OXCATStartTran(void);
 
 /* ---- Utilities --------------------------------------------------------- */
 /* The first adapter's MAC address whose first byte is not 0, as

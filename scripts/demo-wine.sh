@@ -16,7 +16,7 @@ framing=${1:-encrypted}
 toolchain=()
 [ -f build/win32/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
 cmake -S . -B build/win32 -G Ninja "${toolchain[@]}" >/dev/null
-cmake --build build/win32 -j"${OLVEX_JOBS:-$(nproc)}" --target olvexcomm olvexsim olvex_hostsim olvexdemo >/dev/null
+cmake --build build/win32 -j"${OLVEX_JOBS:-$(nproc)}" --target olvexcomm olvexsim olvex_hostsim olvex_termsim olvexdemo >/dev/null
 cp build/win32/olvexcomm.dll build/win32/tools/demo/
 tools=$root/build/win32/tools
 
@@ -44,9 +44,12 @@ sh tools/hostsim/make-host-keys.sh "$work/host.keys"
 export OLVEXCOMM_KEYS="Z:$(echo "$work/host.keys" | tr / '\\')"
 echo "key file for the encrypted framing: OLVEXCOMM_KEYS (tools/hostsim/make-host-keys.sh)"
 
-wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC >/dev/null 2>&1 &
+wine "$tools/devsim/olvexsim.exe" reader --port COM13 --card-block IC --pin-block >/dev/null 2>&1 &
 echo "card reader simulator on COM13, the library on COM3"
 demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$tools/hostsim/olvex_hostsim.exe"
+wine "$tools/termsim/olvex_termsim.exe" --port 0 --count 1 --quiet >"$work/terminal" 2>&1 &
+export OLVEXDEMO_TERMINAL_PORT=$(demo_host_port "$work/terminal")
+echo "CAT terminal simulator on 127.0.0.1:$OLVEXDEMO_TERMINAL_PORT (OLVEXDEMO_TERMINAL_PORT)"
 sleep 1
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")
 demo_cat_road "$work" "Z:$(echo "$root/build/demo-cat-signature.bmp" | tr / '\\')" wine "$tools" .exe 6 COM16

@@ -27,6 +27,21 @@ bool StopSignal::WaitFor(uint32_t ms) {
     return cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return set_; });
 }
 
+int32_t FamilySetPort(DeviceFamilyState& f, const char* label, int32_t port, int32_t baud) {
+    LogIn(f.log, label);
+    f.port = port;
+    f.baud = static_cast<uint32_t>(baud);
+    LogOut(f.log, label, 0);
+    return 0;
+}
+
+int32_t FamilySetPortInfo(DeviceFamilyState& f, const char* label, int16_t flag) {
+    LogIn(f.log, label);
+    f.portInfo = flag;
+    LogOut(f.log, label, 0);
+    return 0;
+}
+
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
                         const char* label) {
     LogIn(f.log, label);
@@ -120,11 +135,14 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam) {
 }
 
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret) {
+    PostSlotAs(f, slot, f.baseMessage + static_cast<uint32_t>(slot), length, secret);
+}
+
+void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret) {
     uint8_t* s = f.slots[slot];
     if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
     s[length] = 0;
     f.slotLength[slot] = static_cast<int32_t>(length);
-    const uint32_t message = f.baseMessage + static_cast<uint32_t>(slot);
     uint8_t masked[kReplySlotSize];
     if (secret) std::memset(masked, '*', length);
     LogRaw(f.log, "PostMessage", secret ? masked : s, static_cast<int32_t>(length), " OUT [%p, %u, %ld, ",

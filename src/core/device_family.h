@@ -56,6 +56,11 @@ struct DeviceFamilyState {
     ReceiveBuffer syncHeld;
 };
 
+// The ...SerialPort and ...PortInfoRecv set-up: store the values for the
+// next open; 0, traced " IN"/" OUT[0]" under label.
+int32_t FamilySetPort(DeviceFamilyState& f, const char* label, int32_t port, int32_t baud);
+int32_t FamilySetPortInfo(DeviceFamilyState& f, const char* label, int16_t flag);
+
 // The asynchronous connection: set the running flag and window, open the
 // port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
 // returns untraced.
@@ -100,5 +105,7 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
 // slot length stored, the three-piece " OUT [" log line, then the message.
 // A secret reply (card data, keys) is logged as '*' of its length.
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret);
+// The same with a message of the family's own choosing.
+void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret);
 
 }  // namespace ox

@@ -29,7 +29,11 @@ void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uin
     size_t prefixLen = slot != 0 ? PortNamePrefix(f, prefix) : 0;
     size_t length = PutReply(s, prefix, prefixLen, work, n);
     if (rules.afterFill != nullptr) rules.afterFill(f, code, work, n, s, &length);
-    PostSlot(f, slot, length, rules.secretSlot == nullptr || rules.secretSlot(slot));
+    const bool secret = rules.secretSlot == nullptr || rules.secretSlot(slot);
+    if (rules.messageOf != nullptr)
+        PostSlotAs(f, slot, rules.messageOf(f, slot), length, secret);
+    else
+        PostSlot(f, slot, length, secret);
     Wipe3(work, sizeof work);
 }
 
@@ -79,9 +83,11 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
         const uint8_t* p = buf.data();
         const size_t len = FrameSize(p);
         if (check == kFrameTrailing && rules.checkLeadingLrc) {
+            // FrameCheck judged only the length; a leading frame with a
+            // wrong LRC or without its ETX is damaged like any other.
             uint8_t got = p[len - 1];
             uint8_t want = FrameLrc(p + 1, len - 2);
-            if (got != want) {
+            if (got != want || p[len - 2] != kEtx) {
                 LogLine(f.log, "DATA OVER LRC CHECK ERROR", " OUT [%02x, %02x] ", got, want);
                 PostToWindow(f, f.baseMessage, 0, 0);
                 buf.Consume(len);

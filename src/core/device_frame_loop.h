@@ -14,7 +14,8 @@ struct DeviceFrameRules {
     // The slot (message offset above the base) of a response code; 0 for
     // an unexpected code, delivered as data on the base message.
     int (*slotOf)(uint8_t code);
-    // Test the LRC of a frame that arrived with more bytes behind it.
+    // Test the LRC and the ETX of a frame that arrived with more bytes
+    // behind it.
     bool checkLeadingLrc;
     // Replies of this slot carry card data or keys: not logged in the clear.
     bool (*secretSlot)(int slot);
@@ -22,6 +23,8 @@ struct DeviceFrameRules {
     // the frame's data alone (n bytes); *length the slot's length.
     void (*afterFill)(DeviceFamilyState& f, uint8_t code, const uint8_t* data, size_t n,
                       uint8_t* slot, size_t* length);
+    // The message of a slot's replies; null: the base plus the slot.
+    uint32_t (*messageOf)(const DeviceFamilyState& f, int slot);
 };
 
 // More than this many consecutive failed reads produce one base message.

@@ -35,9 +35,14 @@ int32_t SocketLibraryUsers() {
 }
 
 int32_t SocketConnect(Socket* out, const char* host, uint16_t port, uint32_t recvTimeoutMs) {
+    return SocketConnectWithin(out, host, port, recvTimeoutMs, kConnectWaitMs);
+}
+
+int32_t SocketConnectWithin(Socket* out, const char* host, uint16_t port, uint32_t recvTimeoutMs,
+                            uint32_t connectWaitMs) {
     if (!LibraryAcquire()) return Negative(platform::NetLastError());
     Socket s = kNoSocket;
-    int32_t err = platform::NetConnect(&s, host, port, kConnectWaitMs);
+    int32_t err = platform::NetConnect(&s, host, port, connectWaitMs);
     if (err == 0) {
         err = platform::NetSetRecvTimeout(s, recvTimeoutMs);
         if (err != 0) platform::NetClose(s);

@@ -15,6 +15,10 @@ constexpr uint32_t kConnectWaitMs = 1000;
 // Connects within kConnectWaitMs and bounds every receive by recvTimeoutMs
 // (0: unbounded).  0 and *out written, or a negative error with *out as it was.
 int32_t SocketConnect(Socket* out, const char* host, uint16_t port, uint32_t recvTimeoutMs);
+// The same with a connect wait of the caller's (the terminal exchange waits
+// 5000 ms).
+int32_t SocketConnectWithin(Socket* out, const char* host, uint16_t port, uint32_t recvTimeoutMs,
+                            uint32_t connectWaitMs);
 // The length once every byte is written; 0 for nothing to send; else the
 // negated error.
 int32_t SocketSend(Socket s, const void* data, int32_t length);

@@ -13,6 +13,7 @@
 #include "core/wipe.h"
 #include "olvexcomm.h"
 #include "core/local_time.h"
+#include "reader/reader_device.h"
 #include "reader/reader_family.h"
 
 namespace ox::reader {
@@ -24,42 +25,47 @@ constexpr size_t kAmountMax = 9;
 constexpr size_t kCashIcRandomDigits = 32;
 constexpr int kLockFill = 20;
 
-int32_t Send(const char* label, DeviceFrame& f) {
-    int32_t r = SendFrame(gReader.handle, f);
-    LogOut(gReaderLog, label, r);
+void In(const ReaderDevice& rd, const char* name) { LogIn(rd.family.log, Label(rd, name)); }
+
+int32_t Out(const ReaderDevice& rd, const char* name, int32_t r) {
+    LogOut(rd.family.log, Label(rd, name), r);
     return r;
 }
 
+int32_t Send(const ReaderDevice& rd, const char* label, DeviceFrame& f) {
+    return Out(rd, label, SendFrame(rd.family.handle, f));
+}
+
 // The common shape: code, then the texts side by side.
-int32_t SendTexts(const char* label, uint8_t code, std::initializer_list<const char*> texts) {
-    LogIn(gReaderLog, label);
+int32_t SendTexts(const ReaderDevice& rd, const char* label, uint8_t code, std::initializer_list<const char*> texts) {
+    In(rd, label);
     DeviceFrame f(code);
     for (const char* t : texts) f.Text(t);
-    return Send(label, f);
+    return Send(rd, label, f);
 }
 
 // The 0x0C and 0xE1 fixed commands: a short selector and 20 spaces.
-int32_t SendPadded(const char* label, uint8_t code, const char* selector) {
-    LogIn(gReaderLog, label);
+int32_t SendPadded(const ReaderDevice& rd, const char* label, uint8_t code, const char* selector) {
+    In(rd, label);
     DeviceFrame f(code);
     f.Text(selector).Repeat(' ', kLockFill);
-    return Send(label, f);
+    return Send(rd, label, f);
 }
 
 // The point-card shape: seconds (2 at most) and a text (32 at most).
-int32_t SendSecondsAndText(const char* label, uint8_t code, const char* seconds, const char* text) {
-    LogIn(gReaderLog, label);
+int32_t SendSecondsAndText(const ReaderDevice& rd, const char* label, uint8_t code, const char* seconds, const char* text) {
+    In(rd, label);
     DeviceFrame f(code);
     f.Text(seconds, kSecondsMax).Text(text, kPointTextMax);
-    return Send(label, f);
+    return Send(rd, label, f);
 }
 
 // "FB": seven spaces and the last IC reply code when b is the nine-character
 // placeholder, b right-aligned when it is two characters; else false.
-bool FallbackField(const char* b, char out[10]) {
+bool FallbackField(const ReaderDevice& rd, const char* b, char out[10]) {
     size_t n = std::strlen(b);
     if (n == 9) {
-        int code = LastIcReplyCode.load();
+        int code = rd.lastIcReplyCode.load();
         if (code >= 1 && code <= 7)
             std::snprintf(out, 10, "       %02d", code);
         else
@@ -73,14 +79,6 @@ bool FallbackField(const char* b, char out[10]) {
     return false;
 }
 
-struct CardKind {
-    char name[3];
-    uint8_t code;
-};
-constexpr CardKind kCardKinds[] = {
-    {"IC", 0xC2}, {"FB", 0xC5}, {"KI", 0xC8}, {"TC", 0x62}, {"QR", 0x5E},
-    {"RF", 0x56}, {"TO", 0x60}, {"PO", 0x59}, {"MS", 0x2C},
-};
 
 // "0" then the text, as an 8-byte buffer holds it, read pairwise as hex.
 void HexAfterZero(const char* text, uint8_t* out, size_t bytes) {
@@ -101,90 +99,91 @@ void TimeText(char out[13]) {
     out[12] = '\0';
 }
 
-int32_t Initialization(const char* label, uint8_t code, const char* a, const char* b) {
-    return SendTexts(label, code, {a, b});
+int32_t Initialization(const ReaderDevice& rd, const char* label, uint8_t code, const char* a, const char* b) {
+    return SendTexts(rd, label, code, {a, b});
 }
 
-int32_t InitializationOdt(const char* a, const char* b, const char* maker) {
+int32_t InitializationOdt(const ReaderDevice& rd, const char* a, const char* b, const char* maker) {
     uint8_t code = static_cast<uint8_t>(maker[0]);
     if (std::strncmp(maker, "DP", 2) == 0) code = 0x1A;
     else if (std::strncmp(maker, "EN", 2) == 0) code = 0x2A;
     else if (std::strncmp(maker, "TS", 2) == 0) code = 0x3A;
-    return SendTexts("ReaderAsyncInitialization_ODT", code, {a, b});
+    return SendTexts(rd, "ReaderAsyncInitialization_ODT", code, {a, b});
 }
 
-int32_t Status(const char* a, const char* b, const char* c, const char* d) {
-    return SendTexts("ReaderAsyncStatus", 0xC1, {a, b, c, d});
+int32_t Status(const ReaderDevice& rd, const char* a, const char* b, const char* c, const char* d) {
+    return SendTexts(rd, "ReaderAsyncStatus", 0xC1, {a, b, c, d});
 }
 
-int32_t Integrity(const char* a, const char* b) { return SendTexts("ReaderAsyncIntegrity", 0xC4, {a, b}); }
+int32_t Integrity(const ReaderDevice& rd, const char* a, const char* b) { return SendTexts(rd, "ReaderAsyncIntegrity", 0xC4, {a, b}); }
 
-int32_t CardData(const char* kind, const char* a, const char* b, const char* seconds) {
+int32_t CardData(const ReaderDevice& rd, const char* kind, const char* a, const char* b, const char* seconds) {
     static const char kLabel[] = "ReaderAsyncCardData";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     const CardKind* k = nullptr;
-    for (const CardKind& c : kCardKinds)
+    for (size_t i = 0; i < rd.cardKindCount; ++i) {
+        const CardKind& c = rd.cardKinds[i];
         if (kind[0] == c.name[0] && kind[0] != '\0' && kind[1] == c.name[1]) k = &c;
+    }
     if (k == nullptr) {
-        LogOut(gReaderLog, kLabel, 0);
-        return 0;
+        return Out(rd, kLabel, 0);
     }
     DeviceFrame f(k->code);
     f.Text(a);
     if (k->code == 0xC5) {
         char field[10];
-        if (!FallbackField(b, field)) return OLVEX_E_WRONG_KIND;
+        if (!FallbackField(rd, b, field)) return OLVEX_E_WRONG_KIND;
         f.Text(field);
     } else {
         f.Text(b);
     }
     f.Text(seconds);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t SecondGeneration(const char* a, const char* b, const char* c, const char* d,
+int32_t SecondGeneration(const ReaderDevice& rd, const char* a, const char* b, const char* c, const char* d,
                          const uint8_t* block, uint32_t blockLength) {
     static const char kLabel[] = "ReaderAsync2ndGeneration";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     DeviceFrame f(0xC3);
     f.Text(a).Text(b).Text(c).Text(d).Bytes(block, blockLength);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t ShareKey(const char* model, const char* b, const char* c) {
+int32_t ShareKey(const ReaderDevice& rd, const char* model, const char* b, const char* c) {
     static const char kLabel[] = "ReaderAsyncShareKey";
-    LogLine(gReaderLog, kLabel, " IN model [%s]", model);
+    LogLine(rd.family.log, Label(rd, kLabel), " IN model [%s]", model);
     DeviceFrame f(0xC7);
     f.Text(model).Text(b).Text(c);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t PointCard(const char* seconds, const char* text) {
-    return SendSecondsAndText("ReaderAsyncPointCard", 0x5C, seconds, text);
+int32_t PointCard(const ReaderDevice& rd, const char* seconds, const char* text) {
+    return SendSecondsAndText(rd, "ReaderAsyncPointCard", 0x5C, seconds, text);
 }
 
-int32_t LockCommand(const char* label, char selector) {
+int32_t LockCommand(const ReaderDevice& rd, const char* label, char selector) {
     const char sel[2] = {selector, '\0'};
-    return SendPadded(label, 0x0C, sel);
+    return SendPadded(rd, label, 0x0C, sel);
 }
 
-int32_t KeyInCardData(const char* number, const char* b, const char* c, const char* seconds) {
+int32_t KeyInCardData(const ReaderDevice& rd, const char* number, const char* b, const char* c, const char* seconds) {
     static const char kLabel[] = "ReaderAsyncKeyInCardData";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     DeviceFrame f(0xE0);
     f.Text(b).Text(c).Text(seconds);
     int32_t r = AppendKeyInNumber(f, number);
     if (r != 0) return r;
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t CardStatus() { return SendTexts("ReaderAsyncCardStatus", 0xC6, {"   "}); }
+int32_t CardStatus(const ReaderDevice& rd) { return SendTexts(rd, "ReaderAsyncCardStatus", 0xC6, {"   "}); }
 
-int32_t CheckCardKind(const char* label, const char* kind2) { return SendPadded(label, 0xE1, kind2); }
+int32_t CheckCardKind(const ReaderDevice& rd, const char* label, const char* kind2) { return SendPadded(rd, label, 0xE1, kind2); }
 
-int32_t CashIC(const char* label, const char* a, const char* b, const char* seconds, const char* d,
+int32_t CashIC(const ReaderDevice& rd, const char* label, const char* a, const char* b, const char* seconds, const char* d,
                const char* random) {
-    LogIn(gReaderLog, label);
+    In(rd, label);
     DeviceFrame f(0xC9);
     f.Text(a).Text(b).Text(seconds).Text(d);
     if (random != nullptr) {
@@ -192,71 +191,70 @@ int32_t CashIC(const char* label, const char* a, const char* b, const char* seco
     } else {
         char digits[kCashIcRandomDigits];
         if (!RandomDigits(sizeof digits, digits)) {
-            LogOut(gReaderLog, label, OLVEX_E_GEN_FAILURE);
-            return OLVEX_E_GEN_FAILURE;
+            return Out(rd, label, OLVEX_E_GEN_FAILURE);
         }
         f.Bytes(digits, sizeof digits);
         Wipe3(digits, sizeof digits);
     }
-    return Send(label, f);
+    return Send(rd, label, f);
 }
 
-int32_t MSCardDataLockIn(const char* a, const char* b, const char* seconds) {
-    return SendTexts("ReaderAsyncMSCardDataLockIn", 0x0C, {",", a, b, seconds});
+int32_t MSCardDataLockIn(const ReaderDevice& rd, const char* a, const char* b, const char* seconds) {
+    return SendTexts(rd, "ReaderAsyncMSCardDataLockIn", 0x0C, {",", a, b, seconds});
 }
 
-int32_t SamsungPay(const char* a, const char* b, const char* seconds, const char* d, const char* e,
+int32_t SamsungPay(const ReaderDevice& rd, const char* a, const char* b, const char* seconds, const char* d, const char* e,
                    const char* f, const char* g, const char* h) {
     static const char kLabel[] = "ReaderAsyncSamsungPay";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     DeviceFrame fr(0xF3);
     fr.Text(a).Text(b).Text(seconds).Text(d);
     for (const char* t : {e, f, g, h}) fr.Byte(0x1C).Text(t);
-    return Send(kLabel, fr);
+    return Send(rd, kLabel, fr);
 }
 
-int32_t PointOneCard(const char* amount, const char* seconds, const char* text) {
+int32_t PointOneCard(const ReaderDevice& rd, const char* amount, const char* seconds, const char* text) {
     static const char kLabel[] = "ReaderAsyncPointOneCard";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     char now[13];
     TimeText(now);
     DeviceFrame f(0x5A);
     f.Text(now).Text(amount, kAmountMax).Text(seconds, kSecondsMax).Text(text, kPointTextMax);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t PointOneCardFB(const char* code, const char* seconds, const char* text) {
+int32_t PointOneCardFB(const ReaderDevice& rd, const char* code, const char* seconds, const char* text) {
     static const char kLabel[] = "ReaderAsyncPointOneCardFB";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     char now[13];
     TimeText(now);
     DeviceFrame f(0x5B);
     f.Text(now).Repeat(' ', 7).Text(code, 2).Text(seconds, kSecondsMax).Text(text, kPointTextMax);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t PointCardTotal(const char* seconds, const char* text) {
-    return SendSecondsAndText("ReaderAsyncPointCardTotal", 0x5D, seconds, text);
+int32_t PointCardTotal(const ReaderDevice& rd, const char* seconds, const char* text) {
+    return SendSecondsAndText(rd, "ReaderAsyncPointCardTotal", 0x5D, seconds, text);
 }
 
-int32_t DCCTransactionSetting(const char* currency, const char* exponent) {
+int32_t DCCTransactionSetting(const ReaderDevice& rd, const char* currency, const char* exponent) {
     static const char kLabel[] = "ReaderAsyncDCCTransactionSetting";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     uint8_t cur[2], exp[1];
     HexAfterZero(currency, cur, 2);
     HexAfterZero(exponent, exp, 1);
     const uint8_t data[] = {0x02, 0x5F, 0x2A, 0x02, cur[0], cur[1], 0x5F, 0x36, 0x01, exp[0]};
     DeviceFrame f(0x10);
     f.Bytes(data, sizeof data);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
-int32_t NFCSerialNumber(const char* a) {
+int32_t NFCSerialNumber(const ReaderDevice& rd, const char* a) {
     static const char kLabel[] = "ReaderAsyncNFCSerialNumber";
-    LogIn(gReaderLog, kLabel);
+    In(rd, kLabel);
     DeviceFrame f(0x8A);
     f.Text(a, 2);
-    return Send(kLabel, f);
+    return Send(rd, kLabel, f);
 }
 
 }  // namespace ox::reader

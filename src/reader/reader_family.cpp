@@ -7,11 +7,22 @@
 #include "core/family_serial_read.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
+#include "reader/reader_device.h"
 
 namespace ox::reader {
 
 DeviceFamilyState& gReader = *new DeviceFamilyState(gReaderLog, OLVEX_MSG_READER);
 std::atomic<int32_t> LastIcReplyCode{0};
+
+namespace {
+constexpr CardKind kReaderCardKinds[] = {
+    {"IC", 0xC2}, {"FB", 0xC5}, {"KI", 0xC8}, {"TC", 0x62}, {"QR", 0x5E},
+    {"RF", 0x56}, {"TO", 0x60}, {"PO", 0x59}, {"MS", 0x2C},
+};
+}  // namespace
+
+ReaderDevice& gCardReader = *new ReaderDevice{gReader, LastIcReplyCode, "", kReaderCardKinds,
+                                              sizeof kReaderCardKinds / sizeof kReaderCardKinds[0]};
 
 int ReaderSlotOf(uint8_t code) {
     switch (code) {
@@ -76,13 +87,6 @@ size_t ReplyPrefix(const uint8_t* reply, size_t n, char prefix[16]) {
 
 namespace {
 constexpr uint8_t kCashIcReply = 0xD9;
-constexpr uint8_t kIcReply = 0xD2;
-constexpr uint8_t kFallbackReply = 0xD5;
-
-int TwoDigitValue(const uint8_t* p) {
-    char t[3] = {static_cast<char>(p[0]), static_cast<char>(p[1]), '\0'};
-    return std::atoi(t);
-}
 
 void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, uint8_t* slot,
                size_t* length) {
@@ -94,20 +98,21 @@ void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, 
         Wipe3(slot, kReplySlotSize);
         CashIcLayout(data, prefix, prefixLen, slot);
     }
-    if (code == kIcReply && n == 2) {
-        int v = TwoDigitValue(data);
-        if (v >= 1 && v <= 7) LastIcReplyCode.store(v);
-    }
-    if (code == kFallbackReply && n >= 3) LastIcReplyCode.store(0);
+    TrackIcReplyCode(LastIcReplyCode, code, data, n);
 }
 
-const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, ReaderSecretSlot, AfterFill};
+const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, ReaderSecretSlot, AfterFill,
+                              nullptr};
 }  // namespace
 
 void ReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gReader, kRules); }
 
+int32_t ReaderSerialRead(const ReaderDevice& d, uint32_t timeoutMs, uint8_t* code, uint8_t* out) {
+    return FamilySerialRead(d.family, Label(d, "ReaderSerialRead"), timeoutMs, code, out);
+}
+
 int32_t ReaderSerialRead(uint32_t timeoutMs, uint8_t* code, uint8_t* out) {
-    return FamilySerialRead(gReader, "ReaderSerialRead", timeoutMs, code, out);
+    return ReaderSerialRead(gCardReader, timeoutMs, code, out);
 }
 
 }  // namespace ox::reader

@@ -24,8 +24,12 @@ bool ReaderSecretSlot(int slot);
 // The receive thread's body.
 void ReaderAsyncSerialRead(uint32_t arg);
 
-// The synchronous reply reader (see FamilySerialRead).
+struct ReaderDevice;
+
+// The synchronous reply reader (see FamilySerialRead), of the card reader
+// or of d, traced under the family's "ReaderSerialRead".
 int32_t ReaderSerialRead(uint32_t timeoutMs, uint8_t* code, uint8_t* out);
+int32_t ReaderSerialRead(const ReaderDevice& d, uint32_t timeoutMs, uint8_t* code, uint8_t* out);
 
 constexpr size_t kCashIcLayoutSize = 210;
 // The cash IC reply's fields in the order the POS program reads them: 210

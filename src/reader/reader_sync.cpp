@@ -7,6 +7,7 @@
 #include "core/family_serial_read.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
+#include "reader/reader_device.h"
 #include "reader/reader_family.h"
 
 namespace ox::reader {
@@ -44,10 +45,12 @@ void CopyCashIc(uint8_t* out, const uint8_t* src, int32_t n) {
     Wipe3(layout, sizeof layout);
 }
 
-void UnknownData(const SyncMember& m) { LogLine(gReaderLog, m.label, " Unknown Data"); }
+void UnknownData(const ReaderDevice& rd, const SyncMember& m) {
+    LogLine(rd.family.log, Label(rd, m.label), " Unknown Data");
+}
 
 // Looping and computed-limit kinds.  *traced false for the early returns.
-int32_t WaitWithinSeconds(const SyncMember& m, uint8_t* out, const char* seconds, bool* traced) {
+int32_t WaitWithinSeconds(const ReaderDevice& rd, const SyncMember& m, uint8_t* out, const char* seconds, bool* traced) {
     const int64_t limit = SecondsLimitMs(seconds);
     const uint32_t start = TickMs();
     int32_t last = 0;
@@ -57,7 +60,7 @@ int32_t WaitWithinSeconds(const SyncMember& m, uint8_t* out, const char* seconds
         if (elapsed >= limit) return last;
         uint8_t code = 0;
         work.Clear();
-        last = ReaderSerialRead(static_cast<uint32_t>(limit - elapsed), &code, work.bytes);
+        last = ReaderSerialRead(rd, static_cast<uint32_t>(limit - elapsed), &code, work.bytes);
         if (last < 1) {
             *traced = false;
             return last;
@@ -69,16 +72,16 @@ int32_t WaitWithinSeconds(const SyncMember& m, uint8_t* out, const char* seconds
                 CopyWithNul(out, work.bytes, last);
             return last;
         }
-        if (!(code == kCardStatusReply && m.skipCardStatusSilently)) UnknownData(m);
+        if (!(code == kCardStatusReply && m.skipCardStatusSilently)) UnknownData(rd, m);
     }
 }
 
-int32_t WaitOneReply(const SyncMember& m, uint8_t* out) {
+int32_t WaitOneReply(const ReaderDevice& rd, const SyncMember& m, uint8_t* out) {
     WorkBuffer work;
     uint8_t code = 0;
-    int32_t r = ReaderSerialRead(m.limitMs, &code, work.bytes);
+    int32_t r = ReaderSerialRead(rd, m.limitMs, &code, work.bytes);
     if (m.acceptedCount == 0 || code != m.accepted[0]) {
-        UnknownData(m);
+        UnknownData(rd, m);
         return OLVEX_E_WRONG_KIND;
     }
     CopyWithNul(out, work.bytes, r);
@@ -94,34 +97,34 @@ int64_t SecondsLimitMs(const char* seconds) {
     return (static_cast<int64_t>(v) + 1) * 1000;
 }
 
-int32_t SyncBegin(const SyncMember& m) {
-    LogIn(gReaderLog, m.label);
-    return FamilySyncOpen(gReader);
+int32_t SyncBegin(const ReaderDevice& rd, const SyncMember& m) {
+    LogIn(rd.family.log, Label(rd, m.label));
+    return FamilySyncOpen(rd.family);
 }
 
-int32_t SyncAbort(int32_t result) {
-    FamilySyncClose(gReader);
+int32_t SyncAbort(const ReaderDevice& rd, int32_t result) {
+    FamilySyncClose(rd.family);
     return result;
 }
 
-int32_t SyncWaitAndEnd(const SyncMember& m, uint8_t* out, const char* seconds) {
+int32_t SyncWaitAndEnd(const ReaderDevice& rd, const SyncMember& m, uint8_t* out, const char* seconds) {
     bool traced = true;
     int32_t r;
     switch (m.wait) {
         case ReplyWait::kFirstFixed: {
             uint8_t code = 0;
-            r = ReaderSerialRead(m.limitMs, &code, out);
+            r = ReaderSerialRead(rd, m.limitMs, &code, out);
             break;
         }
         case ReplyWait::kOneReply:
-            r = WaitOneReply(m, out);
+            r = WaitOneReply(rd, m, out);
             break;
         default:
-            r = WaitWithinSeconds(m, out, seconds, &traced);
+            r = WaitWithinSeconds(rd, m, out, seconds, &traced);
             break;
     }
-    FamilySyncClose(gReader);
-    if (traced) LogOut(gReaderLog, m.label, r);
+    FamilySyncClose(rd.family);
+    if (traced) LogOut(rd.family.log, Label(rd, m.label), r);
     return r;
 }
 

@@ -1,5 +1,6 @@
-// The synchronous reader calls: open the port, send the command with its
-// builder, wait for the reply as the member's kind says, close the port.
+// The synchronous reader calls (card reader and NFC reader): open the port,
+// send the command with its builder, wait for the reply as the member's
+// kind says, close the port.
 #pragma once
 #include <cstdint>
 
@@ -27,19 +28,24 @@ struct SyncMember {
 // Reply time limit from a seconds text: (its decimal value + 1) * 1000 ms.
 int64_t SecondsLimitMs(const char* seconds);
 
-// Steps around the builder; internal to RunSync.
-int32_t SyncBegin(const SyncMember& m);
-int32_t SyncAbort(int32_t result);
-int32_t SyncWaitAndEnd(const SyncMember& m, uint8_t* out, const char* seconds);
+struct ReaderDevice;
 
-// seconds: the command's seconds text for the looping kinds, else null.
+// Steps around the builder; internal to RunSync.
+int32_t SyncBegin(const ReaderDevice& rd, const SyncMember& m);
+int32_t SyncAbort(const ReaderDevice& rd, int32_t result);
+int32_t SyncWaitAndEnd(const ReaderDevice& rd, const SyncMember& m, uint8_t* out, const char* seconds);
+
+// One call of rd's family: m.label is the card reader's name of the member,
+// made rd's own.  seconds: the command's seconds text for the looping
+// kinds, else null.
 template <class Build>
-int32_t RunSync(const SyncMember& m, uint8_t* out, const char* seconds, Build build) {
-    int32_t r = SyncBegin(m);
+int32_t RunSync(const ReaderDevice& rd, const SyncMember& m, uint8_t* out, const char* seconds,
+                Build build) {
+    int32_t r = SyncBegin(rd, m);
     if (r != 0) return r;
     r = build();
-    if (r != 0) return SyncAbort(r);
-    return SyncWaitAndEnd(m, out, seconds);
+    if (r != 0) return SyncAbort(rd, r);
+    return SyncWaitAndEnd(rd, m, out, seconds);
 }
 
 }  // namespace ox::reader

@@ -130,6 +130,24 @@ TEST_F(ReaderReceive, LeadingFrameWithBadLrcIsReportedAndTheNextDelivered) {
     EXPECT_EQ(b.data, "ok");
 }
 
+TEST_F(ReaderReceive, LeadingFrameWithoutEtxIsReportedAndTheNextDelivered) {
+    // A card reply whose ETX is lost, with an LRC that matches the bytes
+    // as they came: only the ETX test can tell.
+    Bytes bad = MakeFrame(0xD2, "4111222233334444");
+    bad[bad.size() - 2] = 0x00;
+    bad.back() = 0;
+    for (size_t i = 1; i + 1 < bad.size(); ++i) bad.back() ^= bad[i];
+    ASSERT_TRUE(pair.device->Write(Concat({bad, MakeFrame(0xD1, "ok")})));
+    Captured a = Next();
+    EXPECT_EQ(a.message, static_cast<uint32_t>(OLVEX_MSG_READER));
+    EXPECT_EQ(a.wParam, 0u);
+    EXPECT_EQ(a.lParam, 0);
+    Captured b = Next();
+    EXPECT_EQ(b.message, OLVEX_MSG_READER_STATUS);
+    EXPECT_EQ(b.data, "ok");
+    EXPECT_TRUE(window.Collect(400).empty());
+}
+
 TEST_F(ReaderReceive, EveryReplyCodeHasItsMessage) {
     struct Case {
         uint8_t code;

@@ -11,48 +11,12 @@
 #include "olvexcomm.h"
 #include "reader_session.h"
 #include "elapsed.h"
+#include "responder.h"
 #include "serial_pair.h"
 
 using namespace olvextest;
 
 namespace {
-
-struct Step {
-    int delayMs;
-    Bytes bytes;
-};
-
-// Plays the reader: takes the command frame, then writes the replies.
-class Responder {
-public:
-    Responder(DeviceEnd& device, std::vector<Step> steps)
-        : thread_([this, &device, steps] {
-              command = device.ReadFrame(5000);
-              for (const Step& s : steps) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(s.delayMs));
-                  device.Write(s.bytes);
-              }
-          }) {}
-    ~Responder() { Join(); }
-    void Join() {
-        if (thread_.joinable()) thread_.join();
-    }
-    Bytes command;
-
-private:
-    std::thread thread_;
-};
-
-// A 4096-byte output buffer filled with a marker, to see what was written.
-struct Out {
-    char bytes[4096];
-    Out() { std::memset(bytes, 'Z', sizeof bytes); }
-    bool Untouched() const {
-        for (char c : bytes)
-            if (c != 'Z') return false;
-        return true;
-    }
-};
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -21,7 +21,7 @@ demo_cat_road() {
         for _ in $(seq 50); do [ -s "$work/cat-sim" ] && break; sleep 0.1; done
         export OLVEXCOMM_COM$port=$(head -1 "$work/cat-sim")
     fi
-    echo "CAT simulator on port $port, host simulator on 127.0.0.1:$hostport (encrypted framing, text handshake)"
+    echo "serial CAT simulator on port $port, host simulator on 127.0.0.1:$hostport (encrypted framing, text handshake)"
     (cd "$work" && $run "$tools/demo/olvexdemo$exe" --cat "$port" "$bitmap") || return 1
     echo "  the CAT simulator's side:"
     tail -n +2 "$work/cat-sim" | tr -d '\r' | sed 's/^/    /'

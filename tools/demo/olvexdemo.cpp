@@ -1,12 +1,15 @@
 // olvexdemo: one card payment, as a POS program makes it, against the card
 // reader simulator and the host simulator.
 //
-//   olvexdemo READER_PORT [PLAIN_HOST_PORT CARD_HOST_PORT [plain]]
+//   olvexdemo READER_PORT|search [PLAIN_HOST_PORT CARD_HOST_PORT [plain]]
 //   olvexdemo --host-answer plain|chip
 //   olvexdemo --cat CAT_PORT BITMAP_PATH   (the CAT's road, cat_road.cpp)
 //
+// 0. without a port number ("search"), the reader's port is searched;
 // 1. card read: the reader opened with a window, an IC read, message 0x405
-//    with the reader's encrypted card block;
+//    with the reader's encrypted card block; a seed key handed to the
+//    reader and its data decrypted with SEEDDecryptData; a PIN block from
+//    a key-in read decrypted with DecryptPwdCardNo;
 // 2. plain approval: a stripe read (0x405 with the track), a kind-2
 //    telegram through Request in plain framing;
 // 3. card-block approval: the card block as hexadecimal text into a kind-6
@@ -29,7 +32,9 @@
 
 #include "cat_road.h"
 #include "olvexcomm.h"
+#include "reader_key_step.h"
 #include "telegrams.h"
+#include "terminal_step.h"
 
 namespace {
 const char kHost[] = "127.0.0.1";
@@ -154,11 +159,12 @@ int HostAnswer(const char* which) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--host-answer") == 0) return HostAnswer(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "--cat") == 0) return demo::CatRoad(std::atoi(argv[2]), argv[3], MakeWindow(), NextMessage);
-    const int port = argc > 1 ? std::atoi(argv[1]) : 3;
+    int port = argc > 1 ? std::atoi(argv[1]) : 0;
     const int plainHost = argc > 3 ? std::atoi(argv[2]) : 0;
     const int cardHost = argc > 3 ? std::atoi(argv[3]) : 0;
     const bool plainFraming = argc > 4 && std::strcmp(argv[4], "plain") == 0;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (port <= 0 && (port = demo::FindReaderPort(Result)) < 0) return 1;
     std::printf("olvexcomm demo: card reader on port %d", port);
     if (cardHost > 0) std::printf(", payment host on %s:%d and %s:%d", kHost, plainHost, kHost, cardHost);
     std::printf("\n1. card read (IC), asynchronous\n");
@@ -172,6 +178,7 @@ int main(int argc, char** argv) {
     std::string block;
     bool ok = AwaitReply(window, OLVEX_MSG_READER_CARD_DATA, &block);
     if (ok) std::printf("  %s\n", demo::DescribeCardBlock(block).c_str());
+    if (ok) ok = demo::SeedKeyRoad(window, Result, AwaitReply) && demo::PinBlockRoad(window, Result, AwaitReply);
     if (ok && plainHost > 0) ok = PlainApproval(window, plainHost);
     if (ok && cardHost > 0) ok = CardBlockApproval(window, cardHost, plainFraming, block);
 
@@ -190,5 +197,5 @@ int main(int argc, char** argv) {
     Result("ReaderCardData(\"IC\")", r);
     if (r <= 0) return 1;
     std::printf("  %s\n", demo::DescribeCardBlock(std::string(out, static_cast<size_t>(r))).c_str());
-    return 0;
+    return demo::TerminalStep(6) ? 0 : 1;
 }

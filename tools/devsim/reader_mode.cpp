@@ -5,6 +5,8 @@
 //                      track (which it never holds in the clear)
 //   --ic-code NN       answer IC reads with this two-digit code instead
 //   --card-status-first  a 0xD6 card-status reply before card data
+//   --pin-block        key-in replies carry the card number as a PIN block
+//                      for DecryptPwdCardNo
 // With --together a 0xD6 status frame follows the answer in the same write.
 #include <cstring>
 
@@ -23,6 +25,7 @@ public:
         else if (a == "--card-block" && (v = next()) && readersim::IsBlockMode(v)) settings_.blockMode = v;
         else if (a == "--ic-code" && (v = next())) settings_.icReplyCode = v;
         else if (a == "--card-status-first") settings_.cardStatusFirst = true;
+        else if (a == "--pin-block") settings_.pinBlock = true;
         else return false;
         return true;
     }
@@ -30,10 +33,15 @@ public:
     void Usage(std::FILE* out) const override {
         std::fprintf(out,
                      "reader options: [--card TEXT] [--card-block IC|FB|MS] [--ic-code NN] [--card-status-first]\n"
+                     "                [--pin-block]\n"
                      "  --card TEXT        track data of the simulated card\n"
                      "  --card-block MODE  answer IC reads (0xC2) with an encrypted card block of entry\n"
                      "                     mode IC (with chip data), FB or MS, made from the track\n"
-                     "  --ic-code NN       answer IC reads with this two-digit code instead\n");
+                     "  --ic-code NN       answer IC reads with this two-digit code instead\n"
+                     "  --pin-block        answer key-in (0xE0) with the card number as a PIN block:\n"
+                     "                     key block hex, FS, data hex, under the key file's [reader] key\n"
+                     "  key sharing (0xC7) with a 32-character seed key alone is answered with the\n"
+                     "  card number under its session key, for SEEDDecryptData\n");
     }
 
     size_t Take(Link& link, const uint8_t* held, size_t n, long* commands) override {

@@ -1,6 +1,7 @@
 #include "reader_replies.h"
 
 #include "card_block.h"
+#include "reader_keys_sim.h"
 
 namespace readersim {
 
@@ -46,10 +47,27 @@ std::vector<Reply> RepliesTo(uint8_t command, const std::string& data, const Set
         case 0x56: card(0x56, s.cardData); break;
         case 0x59: card(0x59, s.cardData); break;
         case 0x60: card(0x60, s.cardData); break;
-        case 0xE0: out.push_back({0xF0, s.cardData}); break;
+        case 0xE0: {
+            // With --pin-block: key block hex, FS, data hex.
+            std::string keyBlock, pin;
+            if (s.pinBlock && PinBlockOf(s.cardData, &keyBlock, &pin))
+                out.push_back({0xF0, keyBlock + "\x1C" + pin});
+            else
+                out.push_back({0xF0, s.cardData});
+            break;
+        }
         case 0xC9: out.push_back({0xD9, CashIcData(s.cardData)}); break;
         case 0xC3: out.push_back({0xD3, "00"}); break;
-        case 0xC7: out.push_back({0xD7, "00" + std::string(32, '0')}); break;
+        case 0xC7: {
+            // Key sharing with a seed key alone: the card number under its
+            // session key, for SEEDDecryptData.
+            std::string hex;
+            if (SeedEncryptedCardNumber(data, s.cardData, &hex))
+                out.push_back({0xD7, hex});
+            else
+                out.push_back({0xD7, "00" + std::string(32, '0')});
+            break;
+        }
         // Lock, unlock, motor and engine commands: the status digit back.
         case 0x0C: out.push_back({0x0D, data.empty() ? std::string("0") : data.substr(0, 1)}); break;
         case 0xE1: out.push_back({0xF1, "01"}); break;

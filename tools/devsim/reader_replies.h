@@ -10,6 +10,7 @@ struct Settings {
     std::string cardData = "9410123456789012=2812101000000000000";  // test track data
     std::string icReplyCode;  // non-empty: answer an IC read with this 2-digit code instead
     bool cardStatusFirst = false;  // precede card data with a 0xD6 card-status reply
+    bool pinBlock = false;  // key-in replies (0xF0) carry a PIN block for DecryptPwdCardNo
     std::string blockMode;  // "IC", "FB" or "MS": answer IC reads (0xC2) with an encrypted card block
 };
 

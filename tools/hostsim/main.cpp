@@ -30,6 +30,7 @@
 #include "host_crypto.h"
 #include "host_envelope_script.h"
 #include "host_script.h"
+#include "serve_loopback.h"
 #include "tcp_peer.h"
 
 namespace {
@@ -98,33 +99,17 @@ int main(int argc, char** argv) {
         }
     }
     if (port < 0 || port > 65535) return Usage();
-    if (o.fault == hostsim::Fault::kRefuse) {
-        // Nothing listens: every connect is refused.
-        std::printf("refusing: not listening on port %ld\n", port);
-        std::fflush(stdout);
-        for (;;) olvextest::SleepMs(1000);
-    }
     std::string error;
-    if (o.encrypted && !hostsim::LoadHostPrivateKey(&error)) {
+    if (o.encrypted && o.fault != hostsim::Fault::kRefuse && !hostsim::LoadHostPrivateKey(&error)) {
         std::fprintf(stderr, "olvex_hostsim: %s\n", error.c_str());
         return 1;
     }
-    if (!hostsim::LoadEnvelopeKeys(kind, &error)) {
+    if (o.fault != hostsim::Fault::kRefuse && !hostsim::LoadEnvelopeKeys(kind, &error)) {
         std::fprintf(stderr, "olvex_hostsim: %s\n", error.c_str());
         return 1;
     }
-    olvextest::TcpPeer peer(kind == hostsim::HostKind::kNetwork ? hostsim::MakeScript(o)
-                                                                 : hostsim::MakeEnvelopeScript(kind, o),
-                            static_cast<uint16_t>(port));
-    if (!peer.listening()) {
-        std::fprintf(stderr, "olvex_hostsim: cannot listen on 127.0.0.1:%ld\n", port);
-        return 1;
-    }
-    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(peer.port()));
-    std::fflush(stdout);
-    if (count > 0) {
-        peer.WaitFor(count, 24 * 3600 * 1000);
-        return 0;
-    }
-    for (;;) olvextest::SleepMs(1000);
+    return hostsim::ServeLoopback("olvex_hostsim",
+                                  kind == hostsim::HostKind::kNetwork ? hostsim::MakeScript(o)
+                                                                      : hostsim::MakeEnvelopeScript(kind, o),
+                                  port, count, o.fault == hostsim::Fault::kRefuse);
 }
