@@ -373,6 +373,168 @@ OLVEX_API int32_t OLVEX_CALL SEEDDecryptData(const char *data, const char *seed_
 OLVEX_API int32_t OLVEX_CALL DecryptPwdCardNo(const char *data, const char *key_block, char *out);
 
 /* ---- Signature/PIN pad ------------------------------------------------- */
+/* Asynchronous style: PadAsyncOpen starts a receive thread that posts each
+ * reply of the pad to the window, wParam the data length, lParam a library
+ * buffer holding the data and a NUL, valid until the next reply that uses
+ * the same buffer or PadAsyncClose.  Slots are shared: 1125 and 1145 use
+ * one buffer, 1127 and 1146 one, 1129 and OLVEX_MSG_PAD_CARD_DATA one.
+ * The messages marked "code+data" carry the reply code as their first byte.
+ * OLVEX_MSG_PAD itself (1124) carries:
+ *   wParam 0, lParam 0: more than 30 failed reads in a row; a CAT frame
+ *     received on the pad's port (dropped, also when more bytes follow it);
+ *     the idle watchdog ran out (below); a reply frame with a bad LRC or
+ *     ETX that arrived with more bytes behind it (dropped, the rest kept);
+ *   wParam -1, -4, -5, lParam 0: no STX, no ETX, bad LRC (bytes dropped up
+ *     to the next STX, or all held bytes);
+ *   wParam -2, lParam 0: a frame announced longer than the 4096-byte
+ *     receive buffer, which can never complete (dropped once the buffer is
+ *     full; replies already complete before it were delivered);
+ *   wParam n, lParam data: a well-formed reply of a code not listed here.
+ * Pen frames (six bytes, marker 0xB1) post OLVEX_MSG_PAD_PEN with wParam 2
+ * and lParam pointing at the frame's two data bytes, in a ring of 4096
+ * entries of 2 bytes (entry 4095 is followed by entry 0).
+ * The pad log shows replies that may carry a PIN block, a key or card data
+ * as '*' of their length.
+ *
+ * Every text must be non-null and every block non-null unless its length
+ * is 0 (else -87, nothing sent).  Commands return 0 when the frame was
+ * written, -6 when the pad's port is not open, the negated write error, or
+ * -1 when the texts and blocks would pass the 4090 data bytes of a frame
+ * (nothing sent). */
+#define OLVEX_MSG_PAD_ACK (OLVEX_MSG_PAD + 1)          /* 1125: 0x06 */
+#define OLVEX_MSG_PAD_PEN (OLVEX_MSG_PAD + 2)          /* 1126: short frame */
+#define OLVEX_MSG_PAD_SIGN_DATA (OLVEX_MSG_PAD + 3)    /* 1127: 0xB2 */
+#define OLVEX_MSG_PAD_BC (OLVEX_MSG_PAD + 4)           /* 1128: 0xBC */
+#define OLVEX_MSG_PAD_PIN (OLVEX_MSG_PAD + 5)          /* 1129: 0xB3 */
+#define OLVEX_MSG_PAD_ENC_PIN (OLVEX_MSG_PAD + 6)      /* 1130: 0xB4, 0xE2 */
+#define OLVEX_MSG_PAD_B5 (OLVEX_MSG_PAD + 7)           /* 1131: 0xB5 */
+#define OLVEX_MSG_PAD_2ND_GEN (OLVEX_MSG_PAD + 15)     /* 1139: 0xD3 */
+#define OLVEX_MSG_PAD_RAILPLUS (OLVEX_MSG_PAD + 16)    /* 1140: 0xE4, code+data */
+#define OLVEX_MSG_PAD_DCC_CHOICE (OLVEX_MSG_PAD + 17)  /* 1141: 0x54 */
+#define OLVEX_MSG_PAD_E3 (OLVEX_MSG_PAD + 18)          /* 1142: 0xE3, code+data */
+#define OLVEX_MSG_PAD_TRANSIT (OLVEX_MSG_PAD + 19)     /* 1143: 0x70, 0x71, code+data */
+#define OLVEX_MSG_PAD_CASHBEE (OLVEX_MSG_PAD + 20)     /* 1144: 0xE1, code+data */
+#define OLVEX_MSG_PAD_READER_INIT (OLVEX_MSG_PAD + 21) /* 1145: 0xD0 */
+#define OLVEX_MSG_PAD_INTEGRITY (OLVEX_MSG_PAD + 22)   /* 1146: 0xD4 */
+#define OLVEX_MSG_PAD_STATUS (OLVEX_MSG_PAD + 23)      /* 1147: 0xD1 */
+#define OLVEX_MSG_PAD_CARD_STATUS (OLVEX_MSG_PAD + 24) /* 1148: 0xD6 */
+#define OLVEX_MSG_PAD_DCC (OLVEX_MSG_PAD + 26)         /* 1150: 0x10 */
+#define OLVEX_MSG_PAD_TMONEY_PAY_START (OLVEX_MSG_PAD + 27)    /* 1151: 0x7A, code+data */
+#define OLVEX_MSG_PAD_TMONEY_PAY_END (OLVEX_MSG_PAD + 28)      /* 1152: 0x7B, code+data */
+#define OLVEX_MSG_PAD_TMONEY_CANCEL_START (OLVEX_MSG_PAD + 29) /* 1153: 0x76, code+data */
+#define OLVEX_MSG_PAD_TMONEY_CANCEL_END (OLVEX_MSG_PAD + 30)   /* 1154: 0x77, code+data */
+#define OLVEX_MSG_PAD_CARD_DATA 1029                   /* 0xD2, 0xD5, 0xF0 (the reader's number) */
+
+/* Port and baud rate for later opens (POSIX: as ReaderSerialPort).  0. */
+OLVEX_API int32_t OLVEX_CALL PadSerialPort(int32_t port, uint32_t baud);
+/* Walks the serial ports, stores each with baud and runs PadInitialization
+ * on it: the first port that answers 0, or -200 (the pad's port then holds
+ * the last port tried).  Windows: the ports listed under
+ * HKLM\HARDWARE\DEVICEMAP\SERIALCOMM; POSIX: the ports n named by
+ * OLVEXCOMM_COM<n> variables, in ascending port order.  Each port without a
+ * pad costs up to 3 s. */
+OLVEX_API int32_t OLVEX_CALL SearchPadSerialPort(uint32_t baud);
+/* 0; -1247 when the port is held; else the open error. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncOpen(OLVEX_WINDOW window);
+/* 0 once the receive thread has ended and closed the port; -6 when not
+ * open; -1460 when it did not confirm within 3000 ms.  Disarms the idle
+ * watchdog. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncClose(void);
+/* Synchronous: opens the port, sends the initialization, waits up to
+ * 3000 ms.  0 for an ACK (0x06) or a complete reply without data; the data
+ * length of another reply; the count of bytes that made no valid frame;
+ * -1460, -1247 while the port is held, or the open or write error. */
+OLVEX_API int32_t OLVEX_CALL PadInitialization(void);
+/* Kept for old POS programs: ignores its arguments, sends nothing, 0. */
+OLVEX_API int32_t OLVEX_CALL PadSignData(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                         int32_t a6, int32_t a7, int32_t a8, int32_t a9);
+
+/* The pad's own commands; FS is 0x1C.  Data as sent:
+ * Initialization "10"; Sign t1 t2 t3 t4 FS t5 FS t6 FS t7; SignData and
+ * SignCancel none; PIN t1 t2 t3 FS t4 FS t5 FS t6 FS t7; EncryptedPIN
+ * t1 FS t2 t3 t4 t5 t6 FS t7 FS t8 FS t9 FS t10; Message t1 FS t2 FS t3
+ * FS t4 FS t5; LineTouch each text followed by FS. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncInitialization(void);
+OLVEX_API int32_t OLVEX_CALL PadAsyncSign(const char *t1, const char *t2, const char *t3, const char *t4,
+                                          const char *t5, const char *t6, const char *t7);
+OLVEX_API int32_t OLVEX_CALL PadAsyncSignData(void);
+OLVEX_API int32_t OLVEX_CALL PadAsyncSignCancel(void);
+OLVEX_API int32_t OLVEX_CALL PadAsyncPIN(const char *t1, const char *t2, const char *t3, const char *t4,
+                                         const char *t5, const char *t6, const char *t7);
+OLVEX_API int32_t OLVEX_CALL PadAsyncEncryptedPIN(const char *t1, const char *t2, const char *t3, const char *t4,
+                                                  const char *t5, const char *t6, const char *t7, const char *t8,
+                                                  const char *t9, const char *t10);
+OLVEX_API int32_t OLVEX_CALL PadAsyncMessage(const char *t1, const char *t2, const char *t3, const char *t4,
+                                             const char *t5);
+/* The key block as it is (any bytes); never logged. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncShareKey(const uint8_t *block, uint32_t length);
+/* block FS t1 t2 t3 t4 t5 FS t6 FS t7 FS t8 FS t9; the block is never
+ * logged and the frame buffer is wiped after the write. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncEncryptedPIN2(const uint8_t *block, uint32_t length, const char *t1,
+                                                   const char *t2, const char *t3, const char *t4, const char *t5,
+                                                   const char *t6, const char *t7, const char *t8, const char *t9);
+/* number 0 to 99, sent as two digits; other numbers: -1, nothing sent. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncPlaySound(int32_t number);
+OLVEX_API int32_t OLVEX_CALL PadAsyncLineTouch(const char *t1, const char *t2, const char *t3, const char *t4,
+                                               const char *t5, const char *t6);
+/* Texts of 2, 3, 10, 3, 10, 32 and 30 characters side by side; the first
+ * of another length gives -1, nothing sent. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncSelectDCC(const char *t1, const char *t2, const char *t3, const char *t4,
+                                               const char *t5, const char *t6, const char *t7);
+
+/* Transit cards.  CashBee and RailPlus: kind "70" or "71" (first two
+ * characters) sends the block under code 0x70 or 0x71; any other kind
+ * sends the whole kind text and the block under 0xE1 (CashBee) or 0xE4
+ * (RailPlus).  T-money: texts of the lengths given (a dash: any), side by
+ * side; the first of another length gives -1, nothing sent:
+ *   CardState 2, 1; OnlinePayStart 2, 14, 8; OnlinePayEnd 16, 10, 4, 8;
+ *   PayCancelStart 2, 14, 8, any; PayCancelEnd 16, 10, 8, any.  The two end
+ * commands arm the idle watchdog after the write (also on -6): after 51
+ * passes of the receive thread without received bytes (about 10 s of
+ * silence in all; bytes in between do not restart the count) one
+ * OLVEX_MSG_PAD (0, 0) is posted and the watchdog disarmed. */
+OLVEX_API int32_t OLVEX_CALL PadAsyncRailPlusCard(const char *kind, const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL PadAsyncCashBeeCard(const char *kind, const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL PadAsyncTMoneyCardState(const char *t1, const char *t2);
+OLVEX_API int32_t OLVEX_CALL PadAsyncTMoneyOnlinePayStart(const char *t1, const char *t2,
+                                                          const char *t3);
+OLVEX_API int32_t OLVEX_CALL PadAsyncTMoneyOnlinePayEnd(const char *t1, const char *t2,
+                                                        const char *t3, const char *t4);
+OLVEX_API int32_t OLVEX_CALL PadAsyncTMoneyPayCancelStart(const char *t1, const char *t2,
+                                                          const char *t3, const char *t4);
+OLVEX_API int32_t OLVEX_CALL PadAsyncTMoneyPayCancelEnd(const char *t1, const char *t2,
+                                                        const char *t3, const char *t4);
+
+/* The pad's card reader: the card reader's commands on the pad's port,
+ * replies as pad messages.  Results as the pad's commands, and: CardData
+ * kind "MS" "PO" "TO" "RF" "QR" "TC" "IC" "FB" "KI", any other 0 and
+ * nothing sent; "FB" with b of 9 characters sends seven blanks and "03",
+ * with b of 2 characters b right-aligned in 9, other lengths -13.  KeyIn:
+ * k follows one byte holding its length; k over 1024 characters or of
+ * 256, 512, 768 or 1024 characters (the byte would read 0) gives -3,
+ * nothing sent. */
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncInitialization(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncStatus(const char *a, const char *b, const char *c, const char *d);
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncIntegrity(const char *a, const char *b);
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncCardData(const char *kind, const char *a, const char *b, const char *c);
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncKeyInCardData(const char *k, const char *a, const char *b,
+                                                         const char *c);
+OLVEX_API int32_t OLVEX_CALL PadReaderAsync2ndGeneration(const char *a, const char *b, const char *c,
+                                                         const char *d, const uint8_t *block, uint32_t length);
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncCardStatus(void);
+/* currency ("410" is 0x04 0x10) and exponent ("2" is 0x02). */
+OLVEX_API int32_t OLVEX_CALL PadReaderAsyncDCCTransactionSetting(const char *currency, const char *exponent);
+/* Synchronous: open, send, wait (c + 1) seconds (c the last text), close.
+ * out must hold 4096 bytes (null: -87).  CardData takes a reply 0xD2,
+ * 0xD5, 0xD8, 0x59 or 0x56 (0xD6 passed over silently, others logged and
+ * passed over); KeyIn the first reply with data.  The data length with the
+ * data and a NUL in out; -1460 when no such reply came in time (also when
+ * only passed-over replies came; out untouched); -1247 while the port is
+ * held; the open, command or read error. */
+OLVEX_API int32_t OLVEX_CALL PadReaderCardData(char *out, const char *kind, const char *a, const char *b,
+                                               const char *c);
+OLVEX_API int32_t OLVEX_CALL PadReaderKeyInCardData(char *out, const char *k, const char *a, const char *b,
+                                                    const char *c);
 
 /* ---- CAT terminal ------------------------------------------------------ */
 /* One serial port serves the CAT in two roles.  Network side: the receive
@@ -836,8 +998,50 @@ OLVEX_API int32_t OLVEX_CALL OXCATStartTran(void);
 OLVEX_API int32_t OLVEX_CALL GetMACAddress(char *out);
 
 /* ---- Sign data and signature bitmaps ----------------------------------- */
+/* A signature is a 128 x 64 one-bit bitmap file of 1086 bytes (62 bytes of
+ * headers and palette, then 64 rows of 16 bytes, bottom row first, most
+ * significant bit leftmost, 1 = white).  Sign data is its compact text for
+ * telegrams: DES-encrypted, Base64, optionally behind a key identifier and
+ * the marker "VRAX".  The keys are the [sign] section of the key file (see
+ * docs/crypto.md), read on every call; a missing or malformed value gives
+ * -1 and one line in the utility log (module "olvexcomm.utility") naming
+ * it.  Nothing else is logged.  Details: docs/sign-data.md. */
+#define OLVEX_SIGN_DATA_LENGTH 1372 /* "VRAX" + 1368 Base64 characters */
+#define OLVEX_SIGN_BITMAP_SIZE 1086
+
+/* Sign data of the bitmap file at path: the 1024 bytes at offset 62 are
+ * taken as they stand (the header is not checked; a short file counts as
+ * zeros where it ends).  out: a ZEROED buffer of at least 1373 bytes; it
+ * receives OLVEX_SIGN_DATA_LENGTH characters and no NUL.  1; -1 when the
+ * file cannot be opened or the keys cannot be read; -87 for a null
+ * argument. */
+OLVEX_API int32_t OLVEX_CALL OlvexBMPtoSignData(const char *path, char *out);
+/* The same from length bytes of a bitmap in memory (data may be null only
+ * with length 0).  1; -1 the keys; -87 a null out or data, or a negative
+ * length. */
+OLVEX_API int32_t OLVEX_CALL OlvexBMPDatatoSignData(const uint8_t *data, int32_t length, char *out);
+/* Writes the bitmap of sign data (NUL-terminated text of any layout and
+ * payload form: raw pixels, packed raster "SUDO", packed bands "NULL",
+ * bands, run codes) to path, replacing the file.  0; -1 for malformed sign
+ * data (no file is written then), unreadable keys or a file that cannot be
+ * created; -2 when the write fails (the partial file is removed); -87 for
+ * a null argument.  A wrong key is not detected: it gives a garbage image. */
+OLVEX_API int32_t OLVEX_CALL OlvexSignDataToBMP(const char *path, const char *signData);
 
 /* ---- Key and one-time code generation ---------------------------------- */
+/* A 30-character one-time code, written to out without a NUL: 26 upper-case
+ * hexadecimal digits and the minute and second.  id: at most 10 characters
+ * (characters 3 to 10 of it, space-filled, are the DES key); value: its
+ * first 16 characters (at least 16); dateTime: "YYYYMMDDhhmmss" (at least
+ * 14 characters), impossible dates rolled over (30 February is 1 or 2
+ * March), digits read up to the first non-digit of each field.  The same
+ * inputs always give the same code.  30; -1 (nothing written) for a longer
+ * id or a shorter value or date; -87 for a null argument. */
+OLVEX_API int32_t OLVEX_CALL GenerateOTC(const char *id, const char *value, const char *dateTime, char *out);
+/* 16 bytes into out from a (32 bytes), b and c (16 bytes each):
+ * K[i] = a[i] ^ a[31-i]; K[i] = rotl8(K[i], 1) ^ b[i];
+ * out[i] = rotl8(K[i], 4) ^ c[i].  0; -87 for a null argument. */
+OLVEX_API int32_t OLVEX_CALL GenerateKey(uint8_t *out, const uint8_t *a, const uint8_t *b, const uint8_t *c);
 
 /* ---- Diagnostics ------------------------------------------------------- */
 /* How the library is set up on this machine, as text for a support desk:

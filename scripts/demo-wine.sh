@@ -50,6 +50,9 @@ demo_start_hosts "$work" "$framing" wine "$tools/demo/olvexdemo.exe" -- wine "$t
 wine "$tools/termsim/olvex_termsim.exe" --port 0 --count 1 --quiet >"$work/terminal" 2>&1 &
 export OLVEXDEMO_TERMINAL_PORT=$(demo_host_port "$work/terminal")
 echo "CAT terminal simulator on 127.0.0.1:$OLVEXDEMO_TERMINAL_PORT (OLVEXDEMO_TERMINAL_PORT)"
+. tools/demo/pad-sim.sh && demo_start_pad "$work" 5 wine "$tools/devsim/olvexsim.exe" pad --port COM15
 sleep 1
+mkdir -p build/demo
+export OLVEXDEMO_SIGNATURE_BMP="Z:$(echo "$root/build/demo/signature-wine.bmp" | tr / '\\')"  # kept after the demo
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")
 demo_cat_road "$work" "Z:$(echo "$root/build/demo-cat-signature.bmp" | tr / '\\')" wine "$tools" .exe 6 COM16

@@ -57,7 +57,7 @@ ensure_packages cmake ninja-build g++ googletest libgtest-dev openssl
 framing=${1:-encrypted}
 
 cmake -S . -B build/native -G Ninja >/dev/null
-cmake --build build/native -j"$(nproc)" --target olvexcomm olvexsim olvex_hostsim olvex_termsim olvexdemo >/dev/null
+cmake --build build/native -j"${OLVEX_JOBS:-$(nproc)}" --target olvexcomm olvexsim olvex_hostsim olvex_termsim olvexdemo >/dev/null
 tools=$root/build/native/tools
 
 work=$(mktemp -d)
@@ -72,11 +72,14 @@ for _ in $(seq 50); do [ -s "$work/reader" ] && break; sleep 0.1; done
 export OLVEXCOMM_COM3=$(head -1 "$work/reader")
 echo "card reader simulator on $OLVEXCOMM_COM3 (OLVEXCOMM_COM3)"
 demo_start_hosts "$work" "$framing" "$tools/demo/olvexdemo" -- "$tools/hostsim/olvex_hostsim"
+. tools/demo/pad-sim.sh && demo_start_pad "$work" 5 "$tools/devsim/olvexsim" pad
 
 "$tools/termsim/olvex_termsim" --port 0 --count 1 --quiet >"$work/terminal" 2>&1 &
 export OLVEXDEMO_TERMINAL_PORT=$(demo_host_port "$work/terminal")
 echo "CAT terminal simulator on 127.0.0.1:$OLVEXDEMO_TERMINAL_PORT (OLVEXDEMO_TERMINAL_PORT)"
 
+mkdir -p build/demo
+export OLVEXDEMO_SIGNATURE_BMP=$root/build/demo/signature.bmp  # kept after the demo
 (cd "$work" && "$tools/demo/olvexdemo" search "$demo_plain_port" "$demo_card_port" "$framing")
 demo_cat_road "$work" "$root/build/demo-cat-signature.bmp" "" "$tools" "" 6 ""
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"

@@ -14,16 +14,17 @@ int HexValue(char c) {
 }
 
 // Value of a Base64 character; "=" reads as 0 wherever it stands.
-int Base64Value(char c) {
+int Base64Value(char c) { return c == '=' ? 0 : Base64Digit(c); }
+}  // namespace
+
+int Base64Digit(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
     if (c >= '0' && c <= '9') return c - '0' + 52;
     if (c == '+') return 62;
     if (c == '/') return 63;
-    if (c == '=') return 0;
     return -1;
 }
-}  // namespace
 
 void HexEncode(const uint8_t* data, size_t n, char* out) {
     for (size_t i = 0; i < n; ++i) {

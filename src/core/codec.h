@@ -16,6 +16,9 @@ bool HexDecode(const char* hex, uint8_t* out, size_t count);
 // Never fails: a character that is not a hex digit gives the nibble 0.
 uint8_t HexPairToByte(char high, char low);
 
+// The value 0-63 of a Base64 character, -1 outside the alphabet (also "=").
+int Base64Digit(char c);
+
 // Returns 4*ceil(n/3) characters written, no NUL.
 size_t Base64Encode(const uint8_t* data, size_t n, char* out);
 // Bytes written, or -1 for a character outside the alphabet or a length not

@@ -43,11 +43,21 @@ int32_t FamilySetPortInfo(DeviceFamilyState& f, const char* label, int16_t flag)
 }
 
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
-                        const char* label) {
-    LogIn(f.log, label);
-    if (f.handle.load() != 0) return OLVEX_E_PORT_ALREADY_OPEN;
+                        const char* label, ConnectionTrace trace) {
+    const bool handles = trace == ConnectionTrace::kWithHandles;
+    if (handles)
+        LogLine(f.log, label, " IN[%p]", window);
+    else
+        LogIn(f.log, label);
+    if (f.handle.load() != 0) {
+        if (handles) LogLine(f.log, label, " OUT [%ld]", static_cast<long>(OLVEX_E_PORT_ALREADY_OPEN));
+        return OLVEX_E_PORT_ALREADY_OPEN;
+    }
     int32_t r = FamilyAsyncOpenUntraced(f, window, threadFn);
-    LogOut(f.log, label, r);
+    if (handles)
+        LogLine(f.log, label, " OUT [%p, %ld]", reinterpret_cast<void*>(f.handle.load()), static_cast<long>(r));
+    else
+        LogOut(f.log, label, r);
     return r;
 }
 
@@ -64,11 +74,14 @@ int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::Th
     return r;
 }
 
-int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label) {
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label, ConnectionTrace trace) {
     LogIn(f.log, label);
     if (f.handle.load() == 0) return OLVEX_E_PORT_NOT_OPEN;
     int32_t r = FamilyAsyncCloseUntraced(f);
-    LogOut(f.log, label, r);
+    if (trace == ConnectionTrace::kWithHandles)
+        LogLine(f.log, label, " OUT [%ld]", static_cast<long>(r));
+    else
+        LogOut(f.log, label, r);
     return r;
 }
 
@@ -92,19 +105,19 @@ void FamilySyncClose(DeviceFamilyState& f) {
     SerialClose(&f.handle);
 }
 
-void ReceiveThreadBegin(DeviceFamilyState& f, const char* label) {
-    LogLine(f.log, label, " RUN");
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine) {
+    LogLine(f.log, label, "%s", runLine);
     std::memset(f.slots, 0, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
 }
 
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine) {
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine) {
     Wipe3(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
     // Logged before the confirmation: once the closer returns, the POS may
     // move the family's log folder.
-    LogLine(f.log, label, "%s", lastLine);
+    LogLine(f.log, label, "%s", endLine);
     f.stop.Set();
 }
 

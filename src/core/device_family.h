@@ -15,7 +15,7 @@
 
 namespace ox {
 
-constexpr int kReplySlotCount = 30;
+constexpr int kReplySlotCount = 31;  // the pad's slots 0 to 30
 constexpr size_t kReplySlotSize = 4096;
 constexpr uint32_t kAsyncCloseWaitMs = 3000;
 
@@ -64,12 +64,18 @@ int32_t FamilySetPortInfo(DeviceFamilyState& f, const char* label, int16_t flag)
 // The asynchronous connection: set the running flag and window, open the
 // port and start threadFn.  Traced " IN"/" OUT[%ld]" under label; -1247
 // returns untraced.
+// How open and close trace themselves: " IN"/" OUT[%ld]", or the pad's
+// lines that show the window and handle (" IN[%p]", " OUT [%p, %ld]", and
+// " OUT [%ld]" for -1247 and the close).
+enum class ConnectionTrace { kPlain, kWithHandles };
+
 int32_t FamilyAsyncOpen(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn,
-                        const char* label);
+                        const char* label, ConnectionTrace trace = ConnectionTrace::kPlain);
 // Clears the flag and waits up to 3000 ms for the thread to confirm: 0,
 // -6 when the port is not open, -1460 when the thread did not confirm in
 // time (the port stays held until it ends).
-int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label);
+int32_t FamilyAsyncClose(DeviceFamilyState& f, const char* label,
+                         ConnectionTrace trace = ConnectionTrace::kPlain);
 // The same two without trace lines, for families that trace their own.
 int32_t FamilyAsyncOpenUntraced(DeviceFamilyState& f, void* window, platform::ThreadFn threadFn);
 int32_t FamilyAsyncCloseUntraced(DeviceFamilyState& f);
@@ -80,10 +86,10 @@ int32_t FamilySyncOpen(DeviceFamilyState& f);
 void FamilySyncClose(DeviceFamilyState& f);
 
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
-// the slots are wiped, the port closed, lastLine (" EXIT") logged and the
-// stop confirmed.
-void ReceiveThreadBegin(DeviceFamilyState& f, const char* label);
-void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* lastLine = " EXIT");
+// the slots are wiped, the port closed, endLine logged and the stop
+// confirmed.  runLine and endLine: the first and last line texts.
+void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine = " RUN");
+void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }
 
 // The "COM%d" and 0x1C that precede replies when the port-info flag is 1,
@@ -105,7 +111,8 @@ void PostTrouble(DeviceFamilyState& f, intptr_t wparam);
 // slot length stored, the three-piece " OUT [" log line, then the message.
 // A secret reply (card data, keys) is logged as '*' of its length.
 void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret);
-// The same with a message of the family's own choosing.
+// The same, posted as message (families whose messages are not the base
+// plus the slot).
 void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret);
 
 }  // namespace ox

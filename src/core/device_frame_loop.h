@@ -9,13 +9,21 @@
 
 namespace ox {
 
+// Where a reply goes when its message is not simply the base plus its slot.
+struct ReplyRoute {
+    uint32_t message;
+    int slot;
+    bool withCode;  // the posted data begin with the reply code
+    bool secret;    // may carry card data, a PIN block or keys: not logged in the clear
+};
+
 struct DeviceFrameRules {
     const char* threadLabel;  // " RUN" / " EXIT"
     // The slot (message offset above the base) of a response code; 0 for
     // an unexpected code, delivered as data on the base message.
     int (*slotOf)(uint8_t code);
-    // Test the LRC and the ETX of a frame that arrived with more bytes
-    // behind it.
+    // Test the LRC and ETX of a frame that arrived with more bytes behind
+    // it: a damaged one is reported on the base message (0, 0) and dropped.
     bool checkLeadingLrc;
     // Replies of this slot carry card data or keys: not logged in the clear.
     bool (*secretSlot)(int slot);
@@ -23,8 +31,25 @@ struct DeviceFrameRules {
     // the frame's data alone (n bytes); *length the slot's length.
     void (*afterFill)(DeviceFamilyState& f, uint8_t code, const uint8_t* data, size_t n,
                       uint8_t* slot, size_t* length);
-    // The message of a slot's replies; null: the base plus the slot.
-    uint32_t (*messageOf)(const DeviceFamilyState& f, int slot);
+
+    // What the pad adds; the defaults are the card reader's pass.
+    // The route of a code, in place of slotOf and secretSlot.
+    ReplyRoute (*routeOf)(uint8_t code) = nullptr;
+    // The thread's first line shows the port handle: " RUN [%p]".
+    bool runShowsHandle = false;
+    // The thread's last line.
+    const char* endText = " EXIT";
+    // At the thread's start, after the slots are cleared.
+    void (*onStart)(DeviceFamilyState& f) = nullptr;
+    // Six-byte short frames (marker 0xB1) are taken from the front before
+    // any frame check, each handed here; fewer than 6 bytes are kept for
+    // the next read.  Null: no short frames on this line.
+    void (*onShortFrame)(DeviceFamilyState& f, const uint8_t* frame) = nullptr;
+    // CAT frames (four ASCII length digits) are recognised and dropped,
+    // each reported on the base message (0, 0).
+    bool dropCatFrames = false;
+    // After each pass that found no bytes held.
+    void (*onIdlePass)(DeviceFamilyState& f) = nullptr;
 };
 
 // More than this many consecutive failed reads produce one base message.
@@ -40,6 +65,9 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules);
 
 // Fills the reply's slot (port-name prefix, data), applies the family's
 // work and posts it.
+// The route of a code under the family's rules.
+ReplyRoute RouteOf(const DeviceFamilyState& f, const DeviceFrameRules& rules, uint8_t code);
+
 void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uint8_t code,
                         const uint8_t* data, size_t n);
 

@@ -112,6 +112,8 @@ DeviceFrame& DeviceFrame::Byte(uint8_t b) { return Bytes(&b, 1); }
 
 DeviceFrame& DeviceFrame::Text(const char* s, size_t max) {
     if (s == nullptr) return *this;
+    // One character past the frame's room is enough to overflow it.
+    if (max > kDeviceFrameMaxData + 1) max = kDeviceFrameMaxData + 1;
     size_t n = 0;
     while (n < max && s[n] != '\0') ++n;
     return Bytes(s, n);

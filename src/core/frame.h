@@ -36,6 +36,7 @@ size_t FrameSize(const uint8_t* frame);
 // how many bytes to drop after a "no STX" check to reach the next frame.
 size_t NextStx(const uint8_t* bytes, size_t count);
 int CatFrameCheck(const uint8_t* bytes, size_t count);
+constexpr size_t kShortFrameSize = 6;
 // The 6-byte pen-position frame: marker 0xB1 at 1, ETX at 4, XOR of 1..4 at 5.
 bool IsShortFrame(const uint8_t* bytes, size_t count);
 // CRC-16/XMODEM.
@@ -53,8 +54,10 @@ public:
 
     DeviceFrame& Byte(uint8_t b);
     DeviceFrame& Bytes(const void* p, size_t n);
-    // The text up to its NUL, at most max characters; a null text adds nothing.
-    DeviceFrame& Text(const char* s, size_t max = kDeviceFrameMaxData);
+    // The text up to its NUL, at most max characters; a null text adds
+    // nothing.  Without max, a text that does not fit overflows the frame.
+    DeviceFrame& Text(const char* s, size_t max = kUnclipped);
+    static constexpr size_t kUnclipped = ~size_t{0};
     DeviceFrame& Repeat(char c, size_t n);
 
     // Appends ETX, sets LEN and the LRC; the whole frame's size, or 0 when

@@ -25,6 +25,8 @@ extern LogTarget gPadLog;
 extern LogTarget gQrLog;
 extern LogTarget gReaderLog;
 extern LogTarget gSpdcatLog;
+// The utilities log only what stops them (a missing key file value).
+extern LogTarget gUtilityLog;
 
 // The default folder, ".\olvexcomm" (POSIX: "./olvexcomm").
 extern const char kDefaultLogFolder[];

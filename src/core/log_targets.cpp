@@ -21,5 +21,6 @@ LogTarget gPadLog{OX_DEFAULT_FOLDER, "olvexcomm.pad"};
 LogTarget gQrLog{OX_DEFAULT_FOLDER, "olvexcomm.qr"};
 LogTarget gReaderLog{OX_DEFAULT_FOLDER, "olvexcomm.reader"};
 LogTarget gSpdcatLog{OX_DEFAULT_FOLDER, "olvexcomm.spdcat"};
+LogTarget gUtilityLog{OX_DEFAULT_FOLDER, "olvexcomm.utility"};
 
 }  // namespace ox

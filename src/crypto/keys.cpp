@@ -71,23 +71,38 @@ bool KeySignMaster(uint8_t out[8], const LogTarget& log) {
     return LoadKeys(&want, 1, log);
 }
 
-bool KeySignTable(char out[kSignTableEntries][kSignEntryText], const LogTarget& log) {
+namespace {
+
+// The table, and the master key when master is not null, in one read.
+bool LoadSignTable(uint8_t* master, char out[kSignTableEntries][kSignEntryText], const LogTarget& log) {
     uint8_t raw[kSignTableEntries][8];
     char names[kSignTableEntries][6];
-    KeyWant wants[kSignTableEntries];
+    KeyWant wants[kSignTableEntries + 1];
+    int count = 0;
+    if (master != nullptr) wants[count++] = {kSign, "masterKey", master, 8, true};
     for (int i = 0; i < kSignTableEntries; ++i) {
         std::snprintf(names[i], sizeof names[i], "key%02d", i);
-        wants[i] = {kSign, names[i], raw[i], 8, true};
+        wants[count++] = {kSign, names[i], raw[i], 8, true};
     }
-    bool ok = LoadKeys(wants, kSignTableEntries, log);
+    bool ok = LoadKeys(wants, count, log);
     for (int i = 0; i < kSignTableEntries; ++i) {
         if (ok)
             HexEncode(raw[i], 8, out[i]);
         else
-            std::memset(out[i], 0, kSignEntryText);
+            WipeKey(out[i], kSignEntryText);
     }
     WipeKey(raw, sizeof raw);
     return ok;
+}
+
+}  // namespace
+
+bool KeySignTable(char out[kSignTableEntries][kSignEntryText], const LogTarget& log) {
+    return LoadSignTable(nullptr, out, log);
+}
+
+bool KeySignSet(uint8_t master[8], char table[kSignTableEntries][kSignEntryText], const LogTarget& log) {
+    return LoadSignTable(master, table, log);
 }
 
 bool KeySignTableEntry(int index, char out[kSignEntryText], const LogTarget& log) {

@@ -45,5 +45,7 @@ bool KeySignMaster(uint8_t out[8], const LogTarget& log);
 bool KeySignTableEntry(int index, char out[kSignEntryText], const LogTarget& log);
 // All 99 entries in one read of the file.
 bool KeySignTable(char out[kSignTableEntries][kSignEntryText], const LogTarget& log);
+// The master key and all 99 entries in one read of the file.
+bool KeySignSet(uint8_t master[8], char table[kSignTableEntries][kSignEntryText], const LogTarget& log);
 
 }  // namespace ox

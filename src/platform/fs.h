@@ -14,6 +14,8 @@ constexpr char kPathSep = '/';
 bool PathExists(const char* path);
 void MakeDir(const char* path);  // result ignored by design
 bool RemoveFile(const char* path);
+// True for an ordinary file (not a folder, device or pipe).
+bool IsRegularFile(const char* path);
 
 // Calls fn for every entry name of the folder.  0, or the negated
 // C-runtime error number when the folder cannot be listed.

@@ -23,12 +23,17 @@ void AfterFill(DeviceFamilyState&, uint8_t code, const uint8_t* data, size_t n, 
 
 // The leading frame's LRC is tested as the card reader tests it: a damaged
 // reply must not reach the POS program as a valid one.
-const DeviceFrameRules kRules{"NFCReaderAsyncSerialRead", NfcSlotOf, true, ReaderSecretSlot, AfterFill,
-                              NfcMessageOf};
+DeviceFrameRules NfcRules() {
+    DeviceFrameRules r{"NFCReaderAsyncSerialRead", NfcSlotOf, true, ReaderSecretSlot, AfterFill};
+    r.routeOf = NfcRouteOf;
+    return r;
+}
+const DeviceFrameRules kRules = NfcRules();
 }  // namespace
 
 ReaderDevice& gNfcReader = *new ReaderDevice{gNfc, gNfcLastIcReplyCode, "NFC", kNfcCardKinds,
-                                             sizeof kNfcCardKinds / sizeof kNfcCardKinds[0]};
+                                             sizeof kNfcCardKinds / sizeof kNfcCardKinds[0],
+                                             OLVEX_E_INVALID_PARAMETER};
 
 int NfcSlotOf(uint8_t code) {
     switch (code) {
@@ -42,10 +47,12 @@ int NfcSlotOf(uint8_t code) {
     }
 }
 
-uint32_t NfcMessageOf(const DeviceFamilyState& f, int slot) {
-    if (slot == kCardDataSlot) return OLVEX_MSG_READER + kCardDataSlot;
-    if (slot == kSecondGenerationSlot) return OLVEX_MSG_READER + kSecondGenerationSlot;
-    return f.baseMessage + static_cast<uint32_t>(slot);
+ReplyRoute NfcRouteOf(uint8_t code) {
+    // Card data and the second generation post with the card reader's numbers.
+    const int slot = NfcSlotOf(code);
+    uint32_t message = OLVEX_MSG_NFC_READER + static_cast<uint32_t>(slot);
+    if (slot == kCardDataSlot || slot == kSecondGenerationSlot) message = OLVEX_MSG_READER + static_cast<uint32_t>(slot);
+    return ReplyRoute{message, slot, false, ReaderSecretSlot(slot)};
 }
 
 void NFCReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gNfc, kRules); }

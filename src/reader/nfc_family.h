@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/device_family.h"
+#include "core/device_frame_loop.h"
 
 namespace ox::reader {
 
@@ -14,8 +15,8 @@ extern DeviceFamilyState& gNfc;
 
 // Slot of a response code (0: delivered as data on the base message).
 int NfcSlotOf(uint8_t code);
-// The message of a slot's replies.
-uint32_t NfcMessageOf(const DeviceFamilyState& f, int slot);
+// Where a code's replies go: message, slot, and whether they are secret.
+ReplyRoute NfcRouteOf(uint8_t code);
 
 // The receive thread's body.
 void NFCReaderAsyncSerialRead(uint32_t arg);

@@ -32,8 +32,9 @@ int32_t Out(const ReaderDevice& rd, const char* name, int32_t r) {
     return r;
 }
 
+// A frame that overflowed is refused before the port is looked at.
 int32_t Send(const ReaderDevice& rd, const char* label, DeviceFrame& f) {
-    return Out(rd, label, SendFrame(rd.family.handle, f));
+    return Out(rd, label, f.overflowed() ? rd.tooLong : SendFrame(rd.family.handle, f));
 }
 
 // The common shape: code, then the texts side by side.

@@ -1,6 +1,7 @@
 // A card reader family as its commands and synchronous calls see it: the
 // IC/MS card reader and the NFC reader speak the same frames and codes, and
 // differ in their state, their export names and the card kinds they read.
+// The pad's built-in reader speaks the same commands on the pad's port.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -25,10 +26,14 @@ struct ReaderDevice {
     const char* labelPrefix;
     const CardKind* cardKinds;
     size_t cardKindCount;
+    // The result of a command whose data would pass one frame (nothing is
+    // written): -87 for the readers, -1 for the pad's built-in reader.
+    int32_t tooLong;
 };
 
 extern ReaderDevice& gCardReader;
 extern ReaderDevice& gNfcReader;
+extern ReaderDevice& gPadReader;
 
 // The family's name for one of the card reader's export names.
 class Label {

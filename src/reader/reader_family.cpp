@@ -22,7 +22,8 @@ constexpr CardKind kReaderCardKinds[] = {
 }  // namespace
 
 ReaderDevice& gCardReader = *new ReaderDevice{gReader, LastIcReplyCode, "", kReaderCardKinds,
-                                              sizeof kReaderCardKinds / sizeof kReaderCardKinds[0]};
+                                              sizeof kReaderCardKinds / sizeof kReaderCardKinds[0],
+                                              OLVEX_E_INVALID_PARAMETER};
 
 int ReaderSlotOf(uint8_t code) {
     switch (code) {

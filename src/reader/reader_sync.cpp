@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/family_serial_read.h"
+#include "core/reply_wait.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
 #include "reader/reader_device.h"
@@ -13,7 +14,6 @@
 namespace ox::reader {
 
 namespace {
-constexpr uint8_t kCardStatusReply = 0xD6;
 constexpr size_t kOutMax = kReplySlotSize - 1;  // the caller's 4096 bytes with the NUL
 
 // Work buffers hold card data: wiped when they go.
@@ -22,12 +22,6 @@ struct WorkBuffer {
     ~WorkBuffer() { Wipe3(bytes, sizeof bytes); }
     void Clear() { Wipe3(bytes, sizeof bytes); }
 };
-
-bool Accepted(const SyncMember& m, uint8_t code) {
-    for (uint8_t i = 0; i < m.acceptedCount; ++i)
-        if (m.accepted[i] == code) return true;
-    return false;
-}
 
 void CopyWithNul(uint8_t* out, const uint8_t* src, int32_t n) {
     size_t k = static_cast<size_t>(n) < kOutMax ? static_cast<size_t>(n) : kOutMax;
@@ -50,30 +44,21 @@ void UnknownData(const ReaderDevice& rd, const SyncMember& m) {
 }
 
 // Looping and computed-limit kinds.  *traced false for the early returns.
-int32_t WaitWithinSeconds(const ReaderDevice& rd, const SyncMember& m, uint8_t* out, const char* seconds, bool* traced) {
-    const int64_t limit = SecondsLimitMs(seconds);
-    const uint32_t start = TickMs();
-    int32_t last = 0;
+int32_t WaitWithinSeconds(const ReaderDevice& rd, const SyncMember& m, uint8_t* out, const char* seconds,
+                          bool* traced) {
     WorkBuffer work;
-    for (;;) {
-        int64_t elapsed = static_cast<int64_t>(static_cast<uint32_t>(TickMs() - start));
-        if (elapsed >= limit) return last;
-        uint8_t code = 0;
-        work.Clear();
-        last = ReaderSerialRead(rd, static_cast<uint32_t>(limit - elapsed), &code, work.bytes);
-        if (last < 1) {
-            *traced = false;
-            return last;
-        }
-        if (m.wait == ReplyWait::kFirstComputed || Accepted(m, code)) {
-            if (m.cashIc)
-                CopyCashIc(out, work.bytes, last);
-            else
-                CopyWithNul(out, work.bytes, last);
-            return last;
-        }
-        if (!(code == kCardStatusReply && m.skipCardStatusSilently)) UnknownData(rd, m);
-    }
+    const bool anyCode = m.wait == ReplyWait::kFirstComputed;
+    const ReplyWaitSpec spec{m.accepted, anyCode ? 0u : m.acceptedCount, m.skipCardStatusSilently};
+    ReplyWaitEnd end;
+    int32_t r = WaitForReply(rd.family, Label(rd, m.label), Label(rd, "ReaderSerialRead"), SecondsLimitMs(seconds),
+                             spec, work.bytes, &end);
+    if (end == ReplyWaitEnd::kFailed) *traced = false;
+    if (end != ReplyWaitEnd::kAccepted) return r;
+    if (m.cashIc)
+        CopyCashIc(out, work.bytes, r);
+    else
+        CopyWithNul(out, work.bytes, r);
+    return r;
 }
 
 int32_t WaitOneReply(const ReaderDevice& rd, const SyncMember& m, uint8_t* out) {
@@ -88,14 +73,6 @@ int32_t WaitOneReply(const ReaderDevice& rd, const SyncMember& m, uint8_t* out) 
     return r;
 }
 }  // namespace
-
-int64_t SecondsLimitMs(const char* seconds) {
-    long v = std::strtol(seconds, nullptr, 10);  // stops at the first non-digit, 0 for none
-    const long kMax = 2000000;                   // about 23 days: no overflow below
-    if (v > kMax) v = kMax;
-    if (v < -kMax) v = -kMax;
-    return (static_cast<int64_t>(v) + 1) * 1000;
-}
 
 int32_t SyncBegin(const ReaderDevice& rd, const SyncMember& m) {
     LogIn(rd.family.log, Label(rd, m.label));

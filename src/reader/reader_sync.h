@@ -25,9 +25,6 @@ struct SyncMember {
     bool cashIc;                // the reply is rearranged
 };
 
-// Reply time limit from a seconds text: (its decimal value + 1) * 1000 ms.
-int64_t SecondsLimitMs(const char* seconds);
-
 struct ReaderDevice;
 
 // Steps around the builder; internal to RunSync.

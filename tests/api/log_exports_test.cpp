@@ -39,10 +39,18 @@ TEST(LogDeletionExports, DefaultFolderAndFamilyFolderApart) {
         for (const char* name : {"olvexcomm.pad.20230101", "olvexcomm.reader.20230101"})
             ASSERT_TRUE(WriteFile(Join(folder, name), "x"));
 
+    // Tests that ran before may have left today's logs there (the order of
+    // the tests differs between the builds): those must stay.
+    const std::string today = Join(dflt, "olvexcomm.other." + TodayStamp());
+    ASSERT_TRUE(WriteFile(today, "x"));
+
     EXPECT_EQ(LogDeletion(30), 0);
     std::string left;
-    for (const std::string& n : ListFolder(dflt)) left += n + " ";
-    EXPECT_TRUE(ListFolder(dflt).empty()) << left;
+    for (const std::string& n : ListFolder(dflt))
+        if (n.find(".2023") != std::string::npos) left += n + " ";
+    EXPECT_EQ(left, "") << "old files left behind";
+    EXPECT_TRUE(Exists(today)) << "today's file was deleted";
+    RemoveTree(today);
     EXPECT_EQ(ListFolder(family).size(), 2u);
 
     EXPECT_EQ(PadLogDeletion(30), 0);

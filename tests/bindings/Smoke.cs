@@ -31,7 +31,8 @@ static class Smoke
         string b64Text = OlvexComm.Text(b64, n);
         Check("EncodingBase64", b64Text == "AByr/w==", b64Text + " (" + n + ")");
         byte[] back = new byte[8];
-        int m = OlvexComm.DecodingBase64(b64Text, b64Text.Length, back);
+        byte[] b64Bytes = Encoding.ASCII.GetBytes(b64Text);
+        int m = OlvexComm.DecodingBase64(b64Bytes, b64Bytes.Length, back);
         Check("DecodingBase64", m == 4 && back[2] == 0xAB && back[3] == 0xFF, "length " + m);
 
         // Logging on, into a folder of our own.
@@ -63,7 +64,9 @@ static class Smoke
         string body = "\u0002NA0012345678\u0003";
         string telegram = body.Length.ToString("D4") + body;
         byte[] answer = new byte[OlvexComm.OLVEX_TELEGRAM_MAX];
-        int a = OlvexComm.Request(answer, "127.0.0.1", hostPort, 2, telegram, telegram.Length, 10,
+        // Telegrams are bytes: control characters and code-page bytes pass unchanged.
+        byte[] request = Encoding.ASCII.GetBytes(telegram);
+        int a = OlvexComm.Request(answer, "127.0.0.1", hostPort, 2, request, request.Length, 10,
                                   OlvexComm.OLVEX_FLAG_PLAIN);
         string answerText = a > 0 ? OlvexComm.Text(answer, a) : "";
         Check("Request", a > 0 && answerText.Contains("APPROVED"), "result " + a + " " + answerText);

@@ -17,6 +17,7 @@
 #include "crypto/rsa.h"
 #include "crypto/seed.h"
 #include "crypto/sha.h"
+#include "utility/otc.h"
 
 using namespace ox;
 
@@ -319,6 +320,40 @@ TEST(Oracle, Rsa2048PublicDecryptedByOpenSsl) {
     int32_t n = 0;
     EXPECT_EQ(RsaEncryptPublic2048(out, &n, msg.data(), 10, &pub, pad.data()), RSA_ERR_DATA);
     EXPECT_EQ(RsaEncryptPublic2048(out, &n, msg.data(), 246, &pub, pad.data()), RSA_ERR_LENGTH);
+}
+
+// The one-time code's two chained DES steps, with OpenSSL's DES on the code
+// text built here from valid dates (no roll-over).
+TEST(Oracle, OneTimeCodeDes) {
+    ASSERT_TRUE(LoadProviders());
+    for (int round = 0; round < 100; ++round) {
+        char id[11], value[17], date[15], code[27];
+        const size_t idLength = 3 + RandomLength(7);
+        for (size_t i = 0; i < idLength; ++i) id[i] = char(0x21 + Rng()() % 94);
+        id[idLength] = '\0';
+        for (int i = 0; i < 16; ++i) value[i] = char('0' + Rng()() % 10);
+        value[16] = '\0';
+        const int y = 2000 + int(Rng()() % 100), mo = 1 + int(Rng()() % 12), d = 1 + int(Rng()() % 28),
+                  h = int(Rng()() % 24), mi = int(Rng()() % 60), se = int(Rng()() % 60);
+        std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d%02d", y, mo, d, h, mi, se);
+        std::snprintf(code, sizeof code, "%s%02d%02d%02d%02d%02d", value, mo + (y % 2 ? 12 : 0), d, h, mi, se);
+
+        char ours[kOtcLength];
+        ASSERT_EQ(GenerateOtc(id, value, date, ours), 30);
+        Bytes packed(13);
+        for (int k = 0; k < 13; ++k) packed[k] = uint8_t((code[2 * k] - '0') * 16 + (code[2 * k + 1] - '0'));
+        std::string field = std::string(id) + std::string(10 - idLength, ' ');
+        Bytes key(field.begin() + 2, field.end());
+        Bytes x = OsslCipher("DES-ECB", true, false, key, nullptr, Bytes(packed.begin(), packed.begin() + 8));
+        Bytes second(x.begin() + 5, x.end());
+        second.insert(second.end(), packed.begin() + 8, packed.end());
+        Bytes y2 = OsslCipher("DES-ECB", true, false, key, nullptr, second);
+        Bytes result(x.begin(), x.begin() + 5);
+        result.insert(result.end(), y2.begin(), y2.end());
+        char hex[27];
+        for (int k = 0; k < 13; ++k) std::snprintf(hex + 2 * k, 3, "%02X", result[k]);
+        ASSERT_EQ(std::string(ours, 30), std::string(hex) + std::string(code + 22, 4)) << id << " " << date;
+    }
 }
 
 }  // namespace

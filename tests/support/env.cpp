@@ -15,4 +15,12 @@ void SetEnv(const char* name, const char* value) {
 #endif
 }
 
+SavedEnv::SavedEnv(const char* name) : name_(name) {
+    const char* v = std::getenv(name);
+    had_ = v != nullptr;
+    if (had_) value_ = v;
+}
+
+SavedEnv::~SavedEnv() { SetEnv(name_.c_str(), had_ ? value_.c_str() : nullptr); }
+
 }  // namespace olvextest

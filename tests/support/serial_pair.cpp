@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -234,7 +235,27 @@ bool OpenSerialPair(int index, SerialPair* out, std::string* why) {
     if (!OpenDeviceEnd("", &out->device, &libraryPath, why)) return false;
     const std::string var = "OLVEXCOMM_COM" + std::to_string(out->port);
     ::setenv(var.c_str(), libraryPath.c_str(), 1);
+    out->libraryPath = libraryPath;
     return true;
+#endif
+}
+
+SerialPair::SerialPair(SerialPair&& other) noexcept { *this = std::move(other); }
+
+SerialPair& SerialPair::operator=(SerialPair&& other) noexcept {
+    port = other.port;
+    device = std::move(other.device);
+    libraryPath = std::move(other.libraryPath);
+    other.libraryPath.clear();
+    return *this;
+}
+
+SerialPair::~SerialPair() {
+#if !defined(_WIN32)
+    if (libraryPath.empty()) return;
+    const std::string var = "OLVEXCOMM_COM" + std::to_string(port);
+    const char* now = std::getenv(var.c_str());
+    if (now != nullptr && libraryPath == now) ::unsetenv(var.c_str());
 #endif
 }
 

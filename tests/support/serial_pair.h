@@ -31,6 +31,16 @@ public:
 struct SerialPair {
     int port = 0;                       // the number to give the library
     std::unique_ptr<DeviceEnd> device;  // the test's end
+
+    SerialPair() = default;
+    SerialPair(SerialPair&& other) noexcept;
+    SerialPair& operator=(SerialPair&& other) noexcept;
+    // POSIX: the port's OLVEXCOMM_COM<n> is removed with the line, so that a
+    // later pseudo-terminal given the same name is not reached through it
+    // (a port search walks every variable set).
+    ~SerialPair();
+
+    std::string libraryPath;  // POSIX: the device the variable names
 };
 
 // The device end of a serial line by name.  POSIX: an empty name makes a

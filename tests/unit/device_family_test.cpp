@@ -7,6 +7,7 @@
 
 #include "core/device_family.h"
 #include "core/random_digits.h"
+#include "core/reply_wait.h"
 #include "reader/reader_sync.h"
 
 using namespace ox;
@@ -47,7 +48,7 @@ TEST(SecondsLimit, DecimalValuePlusOneSecond) {
         {"20", 21000}, {"-1", 0}, {"abc", 1000}, {"", 1000}, {"3x", 4000}, {" 5", 6000},
         {"-5", -4000}, {"99999999999999999999", 2000001000},
     };
-    for (const Case& c : cases) EXPECT_EQ(reader::SecondsLimitMs(c.text), c.ms) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(SecondsLimitMs(c.text), c.ms) << c.text;
 }
 
 TEST(RandomDigits, DigitsOnlyAndEveryDigitTurnsUp) {

@@ -38,9 +38,6 @@ struct Captured {
 class EncryptedFraming : public testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("OLVEXCOMM_KEYS");
-        hadOld_ = old != nullptr;
-        if (hadOld_) old_ = old;
         path_ = Join(ScratchFolder(), "approval-host.keys");
         ASSERT_TRUE(WriteFile(path_, kKeys));
         SetEnv("OLVEXCOMM_KEYS", path_.c_str());
@@ -48,7 +45,6 @@ protected:
         ASSERT_TRUE(hostsim::LoadHostPrivateKey(&error)) << error;
         SetLogFolder(gApprovalLog, Join(ScratchFolder(), "log-encrypted").c_str());
     }
-    void TearDown() override { SetEnv("OLVEXCOMM_KEYS", hadOld_ ? old_.c_str() : nullptr); }
 
     int32_t Run(const std::function<std::string(const hostsim::Session&)>& reply, Captured* cap,
                 std::string* answer, uint32_t flags = 0) {
@@ -74,8 +70,7 @@ protected:
     std::string path_;
 
 private:
-    bool hadOld_ = false;
-    std::string old_;
+    olvextest::SavedEnv savedKeys_{"OLVEXCOMM_KEYS"};
 };
 
 TEST_F(EncryptedFraming, RequestOnTheWireAndTheAnswerDecrypted) {

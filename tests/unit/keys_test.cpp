@@ -25,20 +25,16 @@ using olvextest::SetEnv;
 
 namespace {
 
-// Points OLVEXCOMM_KEYS at a fixture for one test, then puts the run's own
-// value back.
+// Points OLVEXCOMM_KEYS at a fixture for one test; the run's own value
+// comes back after it.
 class KeyFile : public testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("OLVEXCOMM_KEYS");
-        hadOld = old != nullptr;
-        if (hadOld) oldValue = old;
         std::strcpy(log.folder, "keys-log");
         std::strcpy(log.module, "olvexcomm.keys");
         olvextest::RemoveTree(Join(olvextest::ScratchFolder(), "keys-log"));
         path = Join(olvextest::ScratchFolder(), "fixture.keys");
     }
-    void TearDown() override { SetEnv("OLVEXCOMM_KEYS", hadOld ? oldValue.c_str() : nullptr); }
 
     void Use(const std::string& text) {
         ASSERT_TRUE(olvextest::WriteFile(path, text));
@@ -56,8 +52,7 @@ protected:
 
     LogTarget log{};
     std::string path;
-    bool hadOld = false;
-    std::string oldValue;
+    olvextest::SavedEnv savedKeys{"OLVEXCOMM_KEYS"};
 };
 
 const char kGood[] =

@@ -29,6 +29,10 @@ class Param:
     def __init__(self, ctype, name):
         self.ctype = ctype
         self.name = name
+        # A text followed by its length is a byte string (telegrams hold
+        # control bytes and code-page bytes): byte arrays where a language
+        # would convert a string.
+        self.counted = False
 
     @property
     def pointer(self):
@@ -166,6 +170,9 @@ def parse_header(path):
                         fail("cannot read the argument '%s' of %s" % (a, name))
                     ctype = pm.group(1).strip() + (" *" if pm.group(2) else "")
                     params.append(Param(ctype, pm.group(3)))
+            for a, b in zip(params, params[1:]):
+                if kind(a.ctype) == "text" and a.const and b.name in ("length", "len", "count", "size"):
+                    a.counted = True
             full = "\n\n".join(d for d in doc if d)
             if trailing:
                 full = (full + "\n\n" if full else "") + trailing
@@ -234,7 +241,7 @@ def cs_name(n):
 def cs_type(p):
     k = kind(p.ctype)
     if k == "text":
-        return "string" if p.const else "byte[]"
+        return "string" if p.const and not p.counted else "byte[]"
     return {"i32": "int", "u32": "uint", "i16": "short", "u16": "ushort", "u8": "byte", "bytes": "byte[]",
             "i32p": "ref int", "window": "IntPtr", "message": "ref OlvexMessage", "void": "void"}[k]
 
@@ -243,6 +250,8 @@ def vb_type(p):
     # Prefixed names (sHost, lPort) never collide with VB keywords or the
     # function's own name.
     k = kind(p.ctype)
+    if k == "text" and p.counted:
+        k = "bytes"
     prefix, form = {"i32": ("l", "ByVal %s As Long"), "u32": ("l", "ByVal %s As Long"),
                     "i16": ("i", "ByVal %s As Integer"), "u16": ("i", "ByVal %s As Integer"),
                     "u8": ("b", "ByVal %s As Byte"), "i32p": ("l", "ByRef %s As Long"),
@@ -265,6 +274,8 @@ def pas_type(p):
 
 def pb_type(p):
     k = kind(p.ctype)
+    if k == "text" and p.counted:
+        return "ref blob"
     if k == "text":
         return "string" if p.const else "ref string"
     return {"i32": "long", "u32": "ulong", "i16": "integer", "u16": "uint", "u8": "char",
@@ -274,6 +285,8 @@ def pb_type(p):
 def direction_note(p):
     if not p.pointer:
         return "in"
+    if p.counted:
+        return "in (bytes, counted by the next argument)"
     return "in" if p.const else "out (caller's buffer)"
 
 

@@ -16,8 +16,13 @@
 //    telegram through RequestEnc (encrypted framing, or plain framing with
 //    "plain"), the chip issuer data of the answer handed to the reader with
 //    ReaderAsync2ndGeneration, its reply as message 0x406;
+// 3a. with OLVEXDEMO_PAD_PORT set: the customer's signature on the pad on
+//    that port (PadAsyncSignData, its reply's length);
 // 4. ReaderAsyncClose; then the same IC read through the blocking
-//    ReaderCardData.
+//    ReaderCardData;
+// 6. a named-field transaction with the CAT terminal simulator;
+// 7. the pad's signature (or one drawn here without a pad) into sign data
+//    and back into a bitmap file (signature.cpp).
 // Without host ports only the card reads run.  --host-answer prints, as
 // hexadecimal for olvex_hostsim --answer-hex, the answer the host gives.
 // Card data and keys are never printed in the clear.
@@ -33,6 +38,8 @@
 #include "cat_road.h"
 #include "olvexcomm.h"
 #include "reader_key_step.h"
+#include "pad_step.h"
+#include "signature.h"
 #include "telegrams.h"
 #include "terminal_step.h"
 
@@ -181,6 +188,9 @@ int main(int argc, char** argv) {
     if (ok) ok = demo::SeedKeyRoad(window, Result, AwaitReply) && demo::PinBlockRoad(window, Result, AwaitReply);
     if (ok && plainHost > 0) ok = PlainApproval(window, plainHost);
     if (ok && cardHost > 0) ok = CardBlockApproval(window, cardHost, plainFraming, block);
+    const char* padPort = std::getenv("OLVEXDEMO_PAD_PORT");
+    std::string padSignature;  // the pad's 128 x 64 pixels, for the sign-data step
+    if (ok && padPort != nullptr) ok = demo::PadSignature(std::atoi(padPort), &padSignature);
 
     std::printf("4. close\n");
     r = ReaderAsyncClose();
@@ -197,5 +207,6 @@ int main(int argc, char** argv) {
     Result("ReaderCardData(\"IC\")", r);
     if (r <= 0) return 1;
     std::printf("  %s\n", demo::DescribeCardBlock(std::string(out, static_cast<size_t>(r))).c_str());
-    return demo::TerminalStep(6) ? 0 : 1;
+    bool terminal = demo::TerminalStep(6);
+    return demo::SignatureStep(7, padSignature) && terminal ? 0 : 1;
 }

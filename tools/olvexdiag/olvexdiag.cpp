@@ -19,7 +19,7 @@
 namespace {
 struct Family {
     const char* name;
-    int32_t(OLVEX_CALL* setPort)(int32_t, int32_t);
+    void (*setPort)(int32_t port, int32_t baud);
     // The initialization's result: 0 or a reply length on success.
     int32_t (*probe)(char* reply);
     const char* expect;
@@ -33,9 +33,14 @@ std::string YearDigits() {
 }
 
 int32_t ProbeReader(char* reply) { return ReaderInitialization(reply, YearDigits().c_str(), "1"); }
+int32_t ProbeNfc(char* reply) { return NFCReaderInitialization(reply, YearDigits().c_str(), "1"); }
+int32_t ProbePad(char*) { return PadInitialization(); }
 
 const Family kFamilies[] = {
-    {"reader", ReaderSerialPort, ProbeReader, "48 bytes of initialization data"},
+    {"reader", [](int32_t p, int32_t b) { ReaderSerialPort(p, b); }, ProbeReader, "48 bytes of initialization data"},
+    {"nfc", [](int32_t p, int32_t b) { NFCReaderSerialPort(p, b); }, ProbeNfc, "48 bytes of initialization data"},
+    {"pad", [](int32_t p, int32_t b) { PadSerialPort(p, static_cast<uint32_t>(b)); }, ProbePad,
+     "0: the pad acknowledged"},
 };
 
 int Usage() {

@@ -18,6 +18,11 @@ void MakeDir(const char* path) { (void)::_mkdir(path); }
 
 bool RemoveFile(const char* path) { return std::remove(path) == 0; }
 
+bool IsRegularFile(const char* path) {
+    struct _stat st;
+    return ::_stat(path, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 int32_t ListDir(const char* folder, DirEntryFn fn, void* ctx) {
     char pattern[260];
     int n = std::snprintf(pattern, sizeof pattern, "%s\\*.*", folder);
