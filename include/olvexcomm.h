@@ -537,8 +537,130 @@ OLVEX_API int32_t OLVEX_CALL PadReaderKeyInCardData(char *out, const char *k, co
                                                     const char *c);
 
 /* ---- CAT terminal ------------------------------------------------------ */
+/* One serial port serves the CAT in two roles.  Network side: the receive
+ * thread answers the CAT's handshake (CR -> "DESTINATION", destination
+ * message -> "ENQ", the text "ACK" -> "EOT"; the prefixes "DLE" and
+ * 10 10 10 are stripped) and relays each approval telegram (STX ... ETX and
+ * two trailer bytes) to the host named by the destination message with
+ * Request (kind 6, 20000 ms, OLVEX_FLAG_TEXT_HANDSHAKE, encrypted framing),
+ * writing the host's answer back to the CAT.  The POS takes no part in it.
+ * The destination message is 21 or 22 bytes, "S<host>:<port>E" after one
+ * (21) or two (22) leading characters: the host must be a dotted IPv4
+ * address of at most 20 characters and the port 1 to 65535 (at most 6
+ * digits); bytes that begin with STX are a telegram, never a destination.
+ * Any other destination is refused (logged, "ENQ" still sent)
+ * and clears the one held, so no telegram is relayed until a good one
+ * comes; a telegram without a destination is not relayed either.  The
+ * destination is forgotten when the connection closes.
+ *
+ * POS link: everything else is posted to the window.
+ *   OLVEX_MSG_CAT_DATA, wParam 6: a short frame (pen position; lParam: the
+ *     six bytes as received, kept in a ring of 4096 entries); its x (offset
+ *     2) and y (offset 3) go to the signature point store.
+ *   OLVEX_MSG_CAT_DATA, wParam 1: a lone ACK (lParam: 06 and a NUL).
+ *   OLVEX_MSG_CAT_DATA, wParam LEN + 6: a CAT frame STX, four ASCII length
+ *     digits, data, ETX, LRC (lParam: the whole frame and a NUL, valid until
+ *     the next frame).
+ *   OLVEX_MSG_CAT, lParam 0: a CAT frame with wParam -1 no STX (the bytes
+ *     up to the next STX dropped, the rest examined), -4 no ETX, -5 bad LRC
+ *     (dropped); -2 for 4096 bytes held that announce a longer frame
+ *     (dropped up to the next STX).  Bytes that make no message at all are
+ *     logged and dropped up to the next STX.
+ * A short frame split across reads is kept until it is whole.  The 8-byte
+ * CAT frame carrying the one data byte '9' clears the signature point
+ * store (and is posted); the 8-byte pad initialisation frame (0xA0 at
+ * offset 3) is dropped.  A lone NAK is held until more bytes come (it is
+ * not posted).  The signature point store holds 8192 points; further
+ * points are dropped until it is cleared (by the '9' frame or by
+ * CATAsyncSaveToBitmap).  In the "olvexcomm.cat" log every byte from
+ * the first STX on (telegrams, CAT frames) is written as '*'.  While a relay runs (up to 20 s plus
+ * the connect attempts) nothing is read from the CAT. */
+#define OLVEX_MSG_CAT_DATA (OLVEX_MSG_CAT + 1) /* 1225 */
+#define OLVEX_CAT_SIGNATURE_POINTS 8192
+
+/* Port and baud rate for later opens (as ReaderSerialPort).  0. */
+OLVEX_API int32_t OLVEX_CALL CATSerialPort(int32_t port, uint32_t baud);
+/* 0; -1247 when already open (also by a blocking call); else the open
+ * error. */
+OLVEX_API int32_t OLVEX_CALL CATAsyncOpen(OLVEX_WINDOW window);
+/* 0 once the thread has closed the port; -6 when not open; -1460 when it
+ * did not confirm within 3000 ms (it may be inside a relay: the port stays
+ * held until it ends). */
+OLVEX_API int32_t OLVEX_CALL CATAsyncClose(void);
+/* Writes length bytes unchanged: 0, -6 when not open, the write error;
+ * -87 for null bytes or a length below 1. */
+OLVEX_API int32_t OLVEX_CALL CATAsyncWrite(const uint8_t *bytes, int32_t length);
+/* Writes the bytes and one LRC byte, the XOR of all bytes but the first;
+ * length 1 to 4095 (else -87, nothing written). */
+OLVEX_API int32_t OLVEX_CALL CATAsyncWriteLRC(const uint8_t *bytes, int32_t length);
+
+/* Printing on the CAT's receipt printer (ESC/POS) through the open
+ * connection; nothing is awaited.  Results: 0 or the write error (-6 when
+ * not open).
+ * PrintString: ESC ! mode, the text, LF, ESC ! 0; mode from attributes
+ * 0x02 -> 0x20, 0x04 -> 0x10, 0x08 -> 0x08, 0x10 -> 0x80 (0x01 adds
+ * nothing).  Text at most 4093 characters (else -87); the result is that
+ * of the final ESC ! 0.
+ * PrintBarCode: CODE128, centred, text below, height 64, module 2; text at
+ * most 255 characters (else -87); the result is that of the last LF.
+ * PrintLineFeed: count LF bytes, one write each; 0 for a count below 1.
+ * PrintImage: a Windows BMP file, 1 bit per pixel, uncompressed, bottom-up
+ * (palette index 0 prints), as a raster image after margin 0x00 bytes per
+ * row (a negative margin: -87), double width and height when quadruple is
+ * 1 or more; then LF, three LF (PrintImageLineFeed: lines LF when above 0) and
+ * left justification.  -203 when the file cannot be read or its headers
+ * do not hold together: not 1 bit per pixel, compressed, a width or
+ * height of 0 or above 65535 raster bytes or rows, an image size below
+ * stride x height, pixel data past the end of the file, or a raster of
+ * more than 1 MiB.
+ * SaveToBitmap: writes the signature point store as a 128 x 64 1-bit BMP
+ * (1086 bytes; y = 0 is the top line; points outside the field are not
+ * drawn) and clears the store: 0; -102 when the store is empty; -203 when
+ * the file cannot be created (the points are kept). */
+#define OLVEX_CAT_NO_POINTS (-102)
+#define OLVEX_CAT_FILE_ERROR (-203)
+OLVEX_API int32_t OLVEX_CALL CATAsyncPrintString(const char *text, int16_t attributes);
+OLVEX_API int32_t OLVEX_CALL CATAsyncPrintBarCode(const char *text);
+OLVEX_API int32_t OLVEX_CALL CATAsyncPrintPaperCut(void);
+OLVEX_API int32_t OLVEX_CALL CATAsyncPrintLineFeed(int32_t count);
+OLVEX_API int32_t OLVEX_CALL CATAsyncPrintImage(const char *path, int32_t margin, int32_t quadruple);
+OLVEX_API int32_t OLVEX_CALL CATAsyncPrintImageLineFeed(const char *path, int32_t margin, int32_t quadruple,
+                                                        int32_t lines);
+OLVEX_API int32_t OLVEX_CALL CATAsyncSaveToBitmap(const char *path);
+
+/* Blocking exchanges: each call opens the CAT port itself (-1247 while the
+ * asynchronous connection holds it), writes, waits and closes.
+ * CATWriteRead: out (4096 bytes) gets the first burst that arrives within
+ * 300 ms, no NUL added: its length, or -1460.
+ * CATWriteReadSync: with lrc 1 an LRC byte is appended (length 1 to 4095).
+ * When the command's byte at offset 5 is '0' or 0x10 no answer is awaited:
+ * kind "00", result 2.  Otherwise it waits (wait seconds + 1) x 1000 ms for
+ * a CAT frame, skipping the progress frames '1' '2' '6' '9' ':' and other
+ * unknown one-byte frames; kind (3 bytes) gets "NE" for a frame longer than
+ * 8 bytes whose data begin with NE, "00" for another long frame, and for
+ * an 8-byte frame by its data byte: 0x10 XA, 0x06 XB, 0x15 XC, '4' XD,
+ * '5' XE, '7' XF, 'X' XG, 'Y' XH, 'y' XI, 'I' XJ, 'i' XK, 'Z' XL, 'z' XM.
+ * data (4097 bytes) gets the frame and a NUL; the result is the number of
+ * bytes held when the frame was taken (bytes that came behind it are
+ * counted but not copied: zero bytes stand there).  -1460 at the deadline
+ * (a lone ACK or NAK does not end the wait).  Bytes before an STX are
+ * dropped up to it; malformed frames are dropped.  Short frames met while
+ * waiting go to the signature point store; nothing is posted. */
+OLVEX_API int32_t OLVEX_CALL CATWriteRead(uint8_t *out, const uint8_t *bytes, int32_t length);
+OLVEX_API int32_t OLVEX_CALL CATWriteReadSync(char *kind, uint8_t *data, const uint8_t *bytes, int32_t length,
+                                              const char *wait_seconds, int32_t lrc);
 
 /* ---- CAT emulator ------------------------------------------------------ */
+/* A second CAT line that only relays: on its own port and state (so it
+ * runs beside the CAT link) it answers the handshake and relays telegrams
+ * exactly as the CAT link does, and passes nothing to the POS: short
+ * frames, lone ACKs and CAT frames are dropped, no message is posted (the
+ * window is stored, never used).  Logs "olvexcomm.catEmulator". */
+OLVEX_API int32_t OLVEX_CALL CATEmulatorSerialPort(int32_t port, uint32_t baud);
+/* As CATAsyncOpen. */
+OLVEX_API int32_t OLVEX_CALL CATEmulatorAsyncOpen(OLVEX_WINDOW window);
+/* As CATAsyncClose. */
+OLVEX_API int32_t OLVEX_CALL CATEmulatorAsyncClose(void);
 
 /* ---- SPDCAT terminal --------------------------------------------------- */
 /* The terminal sends frames STX, LEN (2 bytes, big-endian), body (LEN - 2

@@ -55,3 +55,4 @@ sleep 1
 mkdir -p build/demo
 export OLVEXDEMO_SIGNATURE_BMP="Z:$(echo "$root/build/demo/signature-wine.bmp" | tr / '\\')"  # kept after the demo
 (cd "$work" && wine "$tools/demo/olvexdemo.exe" 3 "$demo_plain_port" "$demo_card_port" "$framing")
+demo_cat_road "$work" "Z:$(echo "$root/build/demo-cat-signature.bmp" | tr / '\\')" wine "$tools" .exe 6 COM16

@@ -45,6 +45,8 @@ demo_host_port() {
     return 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../tools/demo/cat_road.sh"
+
 [ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 set -euo pipefail
@@ -79,4 +81,5 @@ echo "CAT terminal simulator on 127.0.0.1:$OLVEXDEMO_TERMINAL_PORT (OLVEXDEMO_TE
 mkdir -p build/demo
 export OLVEXDEMO_SIGNATURE_BMP=$root/build/demo/signature.bmp  # kept after the demo
 (cd "$work" && "$tools/demo/olvexdemo" search "$demo_plain_port" "$demo_card_port" "$framing")
+demo_cat_road "$work" "$root/build/demo-cat-signature.bmp" "" "$tools" "" 6 ""
 echo "log files: $(ls "$work"/olvexcomm 2>/dev/null | tr '\n' ' ')"

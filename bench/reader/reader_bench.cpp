@@ -15,12 +15,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#endif
-
+#include "cpu_time.h"
 #include "message_capture.h"
 #include "olvexcomm.h"
 #include "serial_pair.h"
@@ -29,18 +24,6 @@ using namespace olvextest;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-double CpuSeconds() {
-#if defined(_WIN32)
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-    auto t = [](const FILETIME& f) { return (double(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
-    return t(kernel) + t(user);
-#else
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-#endif
-}
 
 // What differs between the families measured.
 struct Family {
@@ -124,11 +107,11 @@ int main(int argc, char** argv) {
 
     std::printf("idle for %d s\n", idleSeconds);
     std::fflush(stdout);
-    double cpu0 = CpuSeconds();
+    double cpu0 = ProcessCpuSeconds();
     Clock::time_point w0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     double wall = std::chrono::duration<double>(Clock::now() - w0).count();
-    double cpu = CpuSeconds() - cpu0;
+    double cpu = ProcessCpuSeconds() - cpu0;
     std::printf("idle connection: %.4f s CPU over %.1f s = %.3f %% of one core\n", cpu, wall, 100.0 * cpu / wall);
 
     fam->close();

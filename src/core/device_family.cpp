@@ -115,8 +115,10 @@ void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLi
     Wipe3(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
-    f.stop.Set();
+    // Logged before the confirmation: once the closer returns, the POS may
+    // move the family's log folder.
     LogLine(f.log, label, "%s", endLine);
+    f.stop.Set();
 }
 
 size_t PortNamePrefix(const DeviceFamilyState& f, char out[16]) {

@@ -86,9 +86,8 @@ int32_t FamilySyncOpen(DeviceFamilyState& f);
 void FamilySyncClose(DeviceFamilyState& f);
 
 // Receive thread bracket: " RUN" and clearing of the slots; at the end
-// the slots are wiped, the port closed, the stop confirmed and " EXIT"
-// logged.
-// runLine and endLine: the first and last line texts (" RUN", " EXIT").
+// the slots are wiped, the port closed, endLine logged and the stop
+// confirmed.  runLine and endLine: the first and last line texts.
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine = " RUN");
 void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine = " EXIT");
 inline bool ReceiveThreadRunning(const DeviceFamilyState& f) { return f.running.load() == 1; }

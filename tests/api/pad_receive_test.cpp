@@ -22,17 +22,6 @@ Bytes PenFrame(uint8_t x, uint8_t y) {
     return Bytes{0x55, 0xB1, x, y, 0x03, static_cast<uint8_t>(0xB1 ^ x ^ y ^ 0x03)};
 }
 
-// A CAT frame: STX, four ASCII length digits (data + 1), data, ETX, LRC.
-Bytes CatFrame(const std::string& data) {
-    char len[8];
-    std::snprintf(len, sizeof len, "%04u", static_cast<unsigned>(data.size() + 1));
-    Bytes f = ToBytes(std::string("\x02") + len + data + "\x03");
-    uint8_t lrc = 0;
-    for (size_t i = 1; i < f.size(); ++i) lrc ^= f[i];
-    f.push_back(lrc);
-    return f;
-}
-
 const uint32_t kBase = OLVEX_MSG_PAD;
 }  // namespace
 

@@ -299,6 +299,41 @@ Bytes MakeFrame(uint8_t code, const Bytes& data) {
 
 Bytes MakeFrame(uint8_t code, const std::string& data) { return MakeFrame(code, ToBytes(data)); }
 
+Bytes CatFrame(const std::string& data) {
+    char len[8];
+    std::snprintf(len, sizeof len, "%04d", static_cast<int>((data.size() + 1) % 10000));
+    Bytes f = ToBytes(std::string("\x02") + len + data + "\x03");
+    uint8_t lrc = 0;
+    for (size_t i = 1; i < f.size(); ++i) lrc ^= f[i];
+    f.push_back(lrc);
+    return f;
+}
+
+std::string CatDestination(const std::string& host, unsigned port) {
+    unsigned g[4];
+    char tail;
+    if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &g[0], &g[1], &g[2], &g[3], &tail) != 4) return "";
+    int groupWidth[4] = {1, 1, 1, 1};
+    for (int i = 0; i < 4; ++i) groupWidth[i] = g[i] >= 100 ? 3 : g[i] >= 10 ? 2 : 1;
+    int portWidth = port >= 10000 ? 5 : port >= 1000 ? 4 : port >= 100 ? 3 : port >= 10 ? 2 : 1;
+    // S, host, ':', port, E make 21 bytes: zeros fill the port to six
+    // digits, then the address groups to three.
+    int spare = 18 - (groupWidth[0] + groupWidth[1] + groupWidth[2] + groupWidth[3] + 3 + portWidth);
+    if (spare < 0) return "";
+    while (spare > 0 && portWidth < 6) --spare, ++portWidth;
+    for (int i = 0; i < 4; ++i)
+        while (spare > 0 && groupWidth[i] < 3) --spare, ++groupWidth[i];
+    if (spare > 0) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "S%0*u.%0*u.%0*u.%0*u:%0*uE", groupWidth[0], g[0], groupWidth[1], g[1],
+                  groupWidth[2], g[2], groupWidth[3], g[3], portWidth, port);
+    return text;
+}
+
+Bytes ShortFrame(uint8_t x, uint8_t y) {
+    return Bytes{0x00, 0xB1, x, y, 0x03, static_cast<uint8_t>(0xB1 ^ x ^ y ^ 0x03)};
+}
+
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());

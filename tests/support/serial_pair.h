@@ -68,6 +68,15 @@ bool UnderWine();
 // A device frame: STX, big-endian length, code, data, ETX, LRC.
 Bytes MakeFrame(uint8_t code, const std::string& data);
 Bytes MakeFrame(uint8_t code, const Bytes& data);
+// A CAT frame: STX, four ASCII length digits (data length + 1), data,
+// ETX, LRC.
+Bytes CatFrame(const std::string& data);
+// The CAT's 21-byte destination message "S<host>:<port>E", zeros padding
+// the port and then the address groups to the length; "" when the
+// address is not dotted IPv4 or does not fit.
+std::string CatDestination(const std::string& host, unsigned port);
+// The CAT's and the pad's six-byte short frame (x and y at 2 and 3).
+Bytes ShortFrame(uint8_t x, uint8_t y);
 Bytes Concat(std::initializer_list<Bytes> parts);
 Bytes ToBytes(const std::string& s);
 std::string Hex(const Bytes& b);

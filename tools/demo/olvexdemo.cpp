@@ -3,6 +3,7 @@
 //
 //   olvexdemo READER_PORT|search [PLAIN_HOST_PORT CARD_HOST_PORT [plain]]
 //   olvexdemo --host-answer plain|chip
+//   olvexdemo --cat CAT_PORT BITMAP_PATH   (the CAT's road, cat_road.cpp)
 //
 // 0. without a port number ("search"), the reader's port is searched;
 // 1. card read: the reader opened with a window, an IC read, message 0x405
@@ -34,6 +35,7 @@
 #include <windows.h>
 #endif
 
+#include "cat_road.h"
 #include "olvexcomm.h"
 #include "reader_key_step.h"
 #include "pad_step.h"
@@ -163,6 +165,7 @@ int HostAnswer(const char* which) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--host-answer") == 0) return HostAnswer(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--cat") == 0) return demo::CatRoad(std::atoi(argv[2]), argv[3], MakeWindow(), NextMessage);
     int port = argc > 1 ? std::atoi(argv[1]) : 0;
     const int plainHost = argc > 3 ? std::atoi(argv[2]) : 0;
     const int cardHost = argc > 3 ? std::atoi(argv[3]) : 0;

@@ -1,0 +1,53 @@
+// The receive pass of the CAT link and of the CAT emulator link: one read,
+// then a sequence of tests on the bytes held, each ending in "next pass"
+// (begin the next pass at once, bytes kept unless the step drops them) or
+// "end the pass" (drop the bytes, sleep 1 ms).  The CAT link also takes
+// short frames (pen positions) and posts lone ACKs and CAT frames to the
+// POS window; the emulator does neither and drops what is not handshake.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "cat/cat_destination.h"
+#include "core/device_family.h"
+#include "core/receive_buffer.h"
+
+namespace ox::cat {
+
+struct CatPassRules {
+    const char* threadLabel;  // " RUN", " Recieve Data [", " FIN"
+    const char* failLabel;    // the code page 949 failure lines
+    bool posLink;             // short frames, lone ACK and CAT frames for the POS
+};
+
+class CatReceivePass {
+public:
+    CatReceivePass(DeviceFamilyState& f, const CatPassRules& rules) : f_(f), rules_(rules) {}
+    CatReceivePass(const CatReceivePass&) = delete;
+    CatReceivePass& operator=(const CatReceivePass&) = delete;
+
+    // The receive thread's whole body: passes while the running flag is 1,
+    // then the buffers cleared, the port closed and the stop confirmed.
+    void Run();
+
+private:
+    enum Exit { kNextPass, kEndPass, kGoOn };  // kGoOn: to the next test
+    Exit Pass();
+
+    void TakeShortFrames();
+    void LogHeld();
+    void Answer(const char* text, const char* failFormat);
+    Exit OnMessageCheck(int r);
+    Exit OnFrameCheck(int r);
+    void DropToNextStx();
+    void ReportOnBase(int32_t wparam);
+    void PostAck();
+    void PostFrame(size_t length);
+
+    DeviceFamilyState& f_;
+    const CatPassRules& rules_;
+    ReceiveBuffer buf_;
+    Destination dest_;
+};
+
+}  // namespace ox::cat
