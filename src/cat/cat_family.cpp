@@ -11,10 +11,4 @@ DeviceFamilyState& gCat = *new DeviceFamilyState(gCatLog, OLVEX_MSG_CAT);
 DeviceFamilyState& gCatEmulator = *new DeviceFamilyState(gCatEmulatorLog, OLVEX_MSG_CAT);
 CatLinkBuffers& gCatLink = *new CatLinkBuffers();
 
-int32_t FamilyWrite(DeviceFamilyState& f, const void* bytes, size_t n) {
-    // Excludes the close: the handle's number may be reused at once.
-    std::lock_guard<std::mutex> use(f.handle.useLock());
-    return SerialWrite(f.handle.load(), bytes, n);
-}
-
 }  // namespace ox::cat

@@ -24,9 +24,4 @@ struct CatLinkBuffers {
 };
 extern CatLinkBuffers& gCatLink;
 
-// Writes to the family's port: the SerialWrite result, -6 when closed
-// (also when it closes meanwhile: the write and the close exclude each
-// other).
-int32_t FamilyWrite(DeviceFamilyState& f, const void* bytes, size_t n);
-
 }  // namespace ox::cat

@@ -1,4 +1,5 @@
 #include "cat/cat_link.h"
+#include "core/serial.h"
 
 #include <cstring>
 
@@ -16,28 +17,6 @@ const CatPassRules kCatRules{"CATAsyncSerialRead", "CatAsyncSerialRead", true};
 const CatPassRules kEmulatorRules{"CATEmulatorAsyncSerialRead", "CatEmulatorAsyncSerialRead", false};
 }  // namespace
 
-int32_t CatSetPort(DeviceFamilyState& f, const char* label, int32_t port, uint32_t baud) {
-    LogLine(f.log, label, " I_N [%ld, %ld]", static_cast<long>(port), static_cast<long>(baud));
-    f.port = port;
-    f.baud = baud;
-    LogLine(f.log, label, " OUT");
-    return 0;
-}
-
-int32_t CatOpen(DeviceFamilyState& f, const char* label, void* window, platform::ThreadFn thread) {
-    LogLine(f.log, label, " I_N [%p]", window);
-    int32_t r = FamilyAsyncOpenUntraced(f, window, thread);
-    LogLine(f.log, label, " OUT [%ld]", static_cast<long>(r));
-    return r;
-}
-
-int32_t CatClose(DeviceFamilyState& f, const char* label) {
-    LogLine(f.log, label, " I N");
-    int32_t r = FamilyAsyncCloseUntraced(f);
-    LogLine(f.log, label, " OUT [%ld]", static_cast<long>(r));
-    return r;
-}
-
 void CATAsyncSerialRead(uint32_t) {
     CatReceivePass pass(gCat, kCatRules);
     pass.Run();
@@ -54,7 +33,7 @@ int32_t CatWrite(const uint8_t* bytes, int32_t length) {
     if (bytes == nullptr || length < 1) return OLVEX_E_INVALID_PARAMETER;
     const size_t n = static_cast<size_t>(length);
     LogBytes(gCatLog, "CATAsyncWrite", " I_N [", bytes, n, true);
-    int32_t r = FamilyWrite(gCat, bytes, n);
+    int32_t r = SendBytes(gCat.handle, bytes, n);
     LogLine(gCatLog, "CATAsyncWrite", " OUT [%ld]", static_cast<long>(r));
     return r;
 }
@@ -68,7 +47,7 @@ int32_t CatWriteLrc(const uint8_t* bytes, int32_t length) {
     std::memcpy(out, bytes, n);
     out[n] = CatLrc(bytes, n);
     LogBytes(gCatLog, "CATAsyncWriteLRC", " LRC I_N [", out, n + 1, true);
-    int32_t r = FamilyWrite(gCat, out, n + 1);
+    int32_t r = SendBytes(gCat.handle, out, n + 1);
     Wipe3(out, n + 1);
     LogLine(gCatLog, "CATAsyncWriteLRC", " OUT [%ld]", static_cast<long>(r));
     return r;

@@ -1,5 +1,6 @@
-// Set-up, open and close shared by the CAT link and the CAT emulator link,
-// each on its own family state, and the two receive threads.
+// The CAT link's and the CAT emulator link's receive threads (each on its
+// own family state; set-up, open and close are the shared link ones of
+// core/link_family.h) and the CAT link's writes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,13 +8,6 @@
 #include "core/device_family.h"
 
 namespace ox::cat {
-
-int32_t CatSetPort(DeviceFamilyState& f, const char* label, int32_t port, uint32_t baud);
-// " I_N [%p]" ... " OUT [%ld]": 0, -1247 when open, or the open's error.
-int32_t CatOpen(DeviceFamilyState& f, const char* label, void* window, platform::ThreadFn thread);
-// " I N" ... " OUT [%ld]": 0, -6 when not open, -1460 when the thread did
-// not confirm within 3000 ms.
-int32_t CatClose(DeviceFamilyState& f, const char* label);
 
 // The receive threads.
 void CATAsyncSerialRead(uint32_t arg);

@@ -1,4 +1,5 @@
 #include "cat/cat_pass.h"
+#include "core/serial.h"
 
 #include <chrono>
 #include <cstdio>
@@ -166,7 +167,7 @@ void CatReceivePass::LogHeld() {
 }
 
 void CatReceivePass::Answer(const char* text, const char* failFormat) {
-    int32_t r = FamilyWrite(f_, text, std::strlen(text));
+    int32_t r = SendBytes(f_.handle, text, std::strlen(text));
     if (r != 0) LogLine(f_.log, rules_.failLabel, failFormat, static_cast<int>(r));
 }
 

@@ -1,4 +1,5 @@
 #include "cat/cat_print.h"
+#include "core/serial.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,7 @@ struct ModeBit {
 };
 const ModeBit kModeBits[] = {{0x01, 0x00}, {0x02, 0x20}, {0x04, 0x10}, {0x08, 0x08}, {0x10, 0x80}};
 
-int32_t Write(const void* bytes, size_t n) { return FamilyWrite(gCat, bytes, n); }
+int32_t Write(const void* bytes, size_t n) { return SendBytes(gCat.handle, bytes, n); }
 
 // The whole file, or false when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {

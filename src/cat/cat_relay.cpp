@@ -1,4 +1,5 @@
 #include "cat/cat_relay.h"
+#include "core/serial.h"
 
 #include <cstring>
 
@@ -23,7 +24,7 @@ int32_t RelayTelegram(DeviceFamilyState& f, const char* failLabel, const Destina
                          kRelayFlags);
     Wipe3(request, sizeof request);
     int32_t w = -1;
-    if (r > 0) w = FamilyWrite(f, answer, static_cast<size_t>(r));
+    if (r > 0) w = SendBytes(f.handle, answer, static_cast<size_t>(r));
     if (r <= 0 || w != 0) LogLine(f.log, failLabel, "%s", kRelayWriteFailed);
     Wipe3(answer, sizeof answer);
     return r;

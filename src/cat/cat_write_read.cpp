@@ -1,4 +1,5 @@
 #include "cat/cat_write_read.h"
+#include "core/serial.h"
 
 #include <chrono>
 #include <cstdio>
@@ -127,7 +128,7 @@ int32_t WriteRead(uint8_t* out, const uint8_t* bytes, int32_t length) {
     LogEntry(kLabel, out, bytes, n);
     int32_t r = FamilySyncOpen(gCat);
     if (r != 0) return Fail(kLabel, r);
-    r = FamilyWrite(gCat, bytes, n);
+    r = SendBytes(gCat.handle, bytes, n);
     if (r != 0) {
         FamilySyncClose(gCat);
         return Fail(kLabel, r);
@@ -165,7 +166,7 @@ int32_t WriteReadSync(char* kind, uint8_t* data, const uint8_t* bytes, int32_t l
         sent = command;
         LogBytes(gCatLog, kLabel, " LRC I_N [", command, n, true);
     }
-    r = FamilyWrite(gCat, sent, n);
+    r = SendBytes(gCat.handle, sent, n);
     const bool awaited = !(n > 5 && (sent[5] == '0' || sent[5] == 0x10));
     if (sent == command) Wipe3(command, n);
     if (r != 0) {
