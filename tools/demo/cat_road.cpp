@@ -12,7 +12,7 @@ void Result(const char* call, int32_t r) { std::printf("  %-34s -> %ld\n", call,
 }  // namespace
 
 int CatRoad(int port, const char* bitmapPath, OLVEX_WINDOW window, NextMessageFn next) {
-    std::printf("7. CAT on serial port %d: the library relays the CAT's telegram to the host\n", port);
+    std::printf("8. CAT on serial port %d: the library relays the CAT's telegram to the host\n", port);
     CATSerialPort(port, 115200);
     int32_t r = CATAsyncOpen(window);
     Result("CATAsyncOpen", r);
