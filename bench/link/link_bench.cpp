@@ -33,15 +33,19 @@ namespace {
 struct Family {
     const char* name;
     int pair;
-    int32_t(OLVEX_CALL* serialPort)(int32_t, int32_t);
+    void (*serialPort)(int32_t port, int32_t baud);
     int32_t(OLVEX_CALL* open)(OLVEX_WINDOW);
     int32_t(OLVEX_CALL* close)(void);
 };
 const Family kFamilies[] = {
-    {"reader", 0, ReaderSerialPort, ReaderAsyncOpen, ReaderAsyncClose},
-    {"nfc", 1, NFCReaderSerialPort, NFCReaderAsyncOpen, NFCReaderAsyncClose},
-    {"spdcat", 5, SPDCATSerialPort, SPDCATAsyncOpen, SPDCATAsyncClose},
-    {"qr", 6, QRSerialPort, QRAsyncOpen, QRAsyncClose},
+    {"reader", 0, [](int32_t p, int32_t b) { ReaderSerialPort(p, b); }, ReaderAsyncOpen, ReaderAsyncClose},
+    {"nfc", 1, [](int32_t p, int32_t b) { NFCReaderSerialPort(p, b); }, NFCReaderAsyncOpen, NFCReaderAsyncClose},
+    {"pad", 2, [](int32_t p, int32_t b) { PadSerialPort(p, static_cast<uint32_t>(b)); }, PadAsyncOpen, PadAsyncClose},
+    {"cat", 3, [](int32_t p, int32_t b) { CATSerialPort(p, static_cast<uint32_t>(b)); }, CATAsyncOpen, CATAsyncClose},
+    {"catEmulator", 4, [](int32_t p, int32_t b) { CATEmulatorSerialPort(p, static_cast<uint32_t>(b)); },
+     CATEmulatorAsyncOpen, CATEmulatorAsyncClose},
+    {"spdcat", 5, [](int32_t p, int32_t b) { SPDCATSerialPort(p, b); }, SPDCATAsyncOpen, SPDCATAsyncClose},
+    {"qr", 6, [](int32_t p, int32_t b) { QRSerialPort(p, b); }, QRAsyncOpen, QRAsyncClose},
 };
 constexpr size_t kFamilyCount = sizeof kFamilies / sizeof kFamilies[0];
 
