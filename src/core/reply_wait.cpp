@@ -11,7 +11,7 @@ namespace ox {
 namespace {
 constexpr uint8_t kCardStatusReply = 0xD6;
 
-bool Accepted(const ReplyWaitSpec& s, uint8_t code) {
+bool Accepted(const ReplyWaitRule& s, uint8_t code) {
     if (s.acceptedCount == 0) return true;
     for (size_t i = 0; i < s.acceptedCount; ++i)
         if (s.accepted[i] == code) return true;
@@ -20,7 +20,7 @@ bool Accepted(const ReplyWaitSpec& s, uint8_t code) {
 }  // namespace
 
 int32_t WaitForReply(DeviceFamilyState& f, const char* label, const char* readLabel, int64_t limitMs,
-                     const ReplyWaitSpec& spec, uint8_t* work, ReplyWaitEnd* end) {
+                     const ReplyWaitRule& rule, uint8_t* work, ReplyWaitEnd* end) {
     const uint32_t start = TickMs();
     int32_t last = 0;
     for (;;) {
@@ -36,11 +36,11 @@ int32_t WaitForReply(DeviceFamilyState& f, const char* label, const char* readLa
             *end = ReplyWaitEnd::kFailed;
             return last;
         }
-        if (Accepted(spec, code)) {
+        if (Accepted(rule, code)) {
             *end = ReplyWaitEnd::kAccepted;
             return last;
         }
-        if (!(code == kCardStatusReply && spec.skipCardStatusSilently)) LogLine(f.log, label, " Unknown Data");
+        if (!(code == kCardStatusReply && rule.skipCardStatusSilently)) LogLine(f.log, label, " Unknown Data");
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace ox {
 
-struct ReplyWaitSpec {
+struct ReplyWaitRule {
     const uint8_t* accepted;      // codes that end the wait; none: the first reply
     size_t acceptedCount;
     bool skipCardStatusSilently;  // 0xD6 passed over without " Unknown Data"
@@ -27,7 +27,7 @@ enum class ReplyWaitEnd {
 // work (4096 bytes) until the wait ends; other codes are logged
 // " Unknown Data" under label and passed over.
 int32_t WaitForReply(DeviceFamilyState& f, const char* label, const char* readLabel, int64_t limitMs,
-                     const ReplyWaitSpec& spec, uint8_t* work, ReplyWaitEnd* end);
+                     const ReplyWaitRule& rule, uint8_t* work, ReplyWaitEnd* end);
 
 // Reply time limit from a seconds text: (its decimal value + 1) * 1000 ms.
 int64_t SecondsLimitMs(const char* seconds);

@@ -30,10 +30,10 @@ int32_t ReaderCall(const char* label, bool cardData, const char* seconds, uint8_
         FamilySyncClose(gPad);
         return r;
     }
-    const ReplyWaitSpec spec{kCardDataCodes, cardData ? sizeof kCardDataCodes : 0, true};
+    const ReplyWaitRule rule{kCardDataCodes, cardData ? sizeof kCardDataCodes : 0, true};
     uint8_t work[kReplySlotSize];
     ReplyWaitEnd end;
-    r = WaitForReply(gPad, label, "PadSerialRead", SecondsLimitMs(seconds), spec, work, &end);
+    r = WaitForReply(gPad, label, "PadSerialRead", SecondsLimitMs(seconds), rule, work, &end);
     FamilySyncClose(gPad);
     if (end == ReplyWaitEnd::kFailed) {
         Wipe3(work, sizeof work);

@@ -48,10 +48,10 @@ int32_t WaitWithinSeconds(const ReaderDevice& rd, const SyncMember& m, uint8_t* 
                           bool* traced) {
     WorkBuffer work;
     const bool anyCode = m.wait == ReplyWait::kFirstComputed;
-    const ReplyWaitSpec spec{m.accepted, anyCode ? 0u : m.acceptedCount, m.skipCardStatusSilently};
+    const ReplyWaitRule rule{m.accepted, anyCode ? 0u : m.acceptedCount, m.skipCardStatusSilently};
     ReplyWaitEnd end;
     int32_t r = WaitForReply(rd.family, Label(rd, m.label), Label(rd, "ReaderSerialRead"), SecondsLimitMs(seconds),
-                             spec, work.bytes, &end);
+                             rule, work.bytes, &end);
     if (end == ReplyWaitEnd::kFailed) *traced = false;
     if (end != ReplyWaitEnd::kAccepted) return r;
     if (m.cashIc)
