@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively, natively under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the real DLL under Wine,
-# and a bounded fuzzing run (OLVEX_FUZZ_SECONDS, default 60).
+# and a bounded fuzzing run (OLVEX_FUZZ_SECONDS per target, default 20).
 # Installs what it needs (Debian packages) when missing.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -86,8 +86,8 @@ run_suite wine-unit timeout 1200 wine build/win32/tests/olvexcomm_unit.exe
 run_suite wine-api timeout 1200 wine build/win32/tests/olvexcomm_api.exe
 wine_stop
 
-# A bounded fuzzing run of the card-block merges and the issuer data cut.
-if scripts/fuzz.sh "${OLVEX_FUZZ_SECONDS:-60}"; then
+# A bounded run of every fuzz target (tests/fuzz/targets.txt).
+if scripts/fuzz.sh "${OLVEX_FUZZ_SECONDS:-20}"; then
   passed=$((passed + 1))
 else
   failed=$((failed + 1)); broken+=("fuzz")
