@@ -20,8 +20,8 @@ struct FaultFamily {
     uint32_t base;
     int32_t (*setUp)(int32_t port);  // log folder and port; 0
     void (*tearDown)();
-    int32_t (*open)(OLVEX_WINDOW window);
-    int32_t (*close)();
+    int32_t(OLVEX_CALL* open)(OLVEX_WINDOW window);  // the family's exports
+    int32_t(OLVEX_CALL* close)();
     // Two replies the family delivers as data, and their messages.
     uint8_t code1;
     uint32_t message1;
