@@ -96,13 +96,16 @@ Outcome Go(const EncRun& run, std::string* requestAfter = nullptr) {
 std::string ApprovalLogPath() {
     return Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp());
 }
-std::string ApprovalLog() { return ReadFile(ApprovalLogPath()); }
+std::string ApprovalLog() { return ReadDailyLog(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval"); }
 
 // The approval log lives in the default folder, which other suites expect
 // to find as they left it.
 class RequestEnc : public testing::Test {
 protected:
-    static void TearDownTestSuite() { RemoveTree(ApprovalLogPath()); }
+    static void TearDownTestSuite() {
+        RemoveTree(ApprovalLogPath());
+        RemoveTree(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + DateStamp(1)));
+    }
 };
 class RequestEncZTPOS : public RequestEnc {};
 

@@ -94,9 +94,9 @@ protected:
     // The utility log lives in the default log folder, which other tests
     // expect to hold only their own files: removed after reading.
     std::string TakeUtilityLog() {
-        const std::string path = Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.utility." + TodayStamp());
-        const std::string text = ReadFile(path);
-        std::remove(path.c_str());
+        const std::string folder = Join(ScratchFolder(), "olvexcomm");
+        const std::string text = ReadDailyLog(folder, "olvexcomm.utility");
+        for (int daysAgo : {0, 1}) std::remove(Join(folder, "olvexcomm.utility." + DateStamp(daysAgo)).c_str());
         return text;
     }
 

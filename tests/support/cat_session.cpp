@@ -10,11 +10,12 @@ namespace olvextest {
 std::string CatLogFolder() { return Join(ScratchFolder(), "cat-logs"); }
 
 void RemoveDefaultApprovalLog() {
-    RemoveTree(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + TodayStamp()));
+    for (int daysAgo : {0, 1})
+        RemoveTree(Join(Join(ScratchFolder(), "olvexcomm"), "olvexcomm.approval." + DateStamp(daysAgo)));
 }
 
 std::string CatLogText(const char* module) {
-    return ReadFile(Join(CatLogFolder(), std::string(module) + "." + TodayStamp()));
+    return ReadDailyLog(CatLogFolder(), module);
 }
 
 std::string LoopbackDestination(uint16_t port) { return CatDestination("127.0.0.1", port); }

@@ -49,6 +49,6 @@ void LinkTest::CheckOpenTwiceCloseTwice() {
 
 std::string LinkTest::LogFolder() const { return Join(ScratchFolder(), std::string(exports_.module) + "-logs"); }
 
-std::string LinkTest::LogText() const { return ReadFile(Join(LogFolder(), std::string(exports_.module) + "." + TodayStamp())); }
+std::string LinkTest::LogText() const { return ReadDailyLog(LogFolder(), exports_.module); }
 
 }  // namespace olvextest

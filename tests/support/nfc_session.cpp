@@ -7,7 +7,7 @@ namespace olvextest {
 
 std::string NfcLogFolder() { return Join(ScratchFolder(), "nfc-logs"); }
 
-std::string NfcLogText() { return ReadFile(Join(NfcLogFolder(), "olvexcomm.NFCreader." + TodayStamp())); }
+std::string NfcLogText() { return ReadDailyLog(NfcLogFolder(), "olvexcomm.NFCreader"); }
 
 void NfcTest::SetUp() {
     std::string why;

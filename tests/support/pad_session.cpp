@@ -6,7 +6,7 @@ namespace olvextest {
 
 std::string PadLogFolder() { return Join(ScratchFolder(), "pad-logs"); }
 
-std::string PadLogText() { return ReadFile(Join(PadLogFolder(), "olvexcomm.pad." + TodayStamp())); }
+std::string PadLogText() { return ReadDailyLog(PadLogFolder(), "olvexcomm.pad"); }
 
 std::string DefaultPadLogFolder() { return Join(".", "olvexcomm"); }
 

@@ -8,6 +8,6 @@ std::string ReaderLogFolder() { return Join(ScratchFolder(), "reader-logs"); }
 
 std::string DefaultLogFolder() { return Join(".", "olvexcomm"); }
 
-std::string ReaderLogText() { return ReadFile(Join(ReaderLogFolder(), "olvexcomm.reader." + TodayStamp())); }
+std::string ReaderLogText() { return ReadDailyLog(ReaderLogFolder(), "olvexcomm.reader"); }
 
 }  // namespace olvextest

@@ -98,6 +98,14 @@ void RemoveTree(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
+std::string DailyLogPath(const std::string& folder, const std::string& module) {
+    return Join(folder, module + "." + TodayStamp());
+}
+
+std::string ReadDailyLog(const std::string& folder, const std::string& module) {
+    return ReadFile(Join(folder, module + "." + DateStamp(1))) + ReadFile(DailyLogPath(folder, module));
+}
+
 std::string DateStamp(int daysAgo) { return LocalTimeText("%Y%m%d", daysAgo); }
 
 std::string LocalTimeText(const char* format, int daysAgo) {

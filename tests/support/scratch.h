@@ -23,6 +23,11 @@ void RemoveTree(const std::string& path);
 // The local date of days ago as log file names carry it, "YYYYMMDD".
 std::string DateStamp(int daysAgo);
 inline std::string TodayStamp() { return DateStamp(0); }
+// A module's daily log in a folder: yesterday's file then today's, so that
+// a test running across midnight still reads all it wrote.
+std::string ReadDailyLog(const std::string& folder, const std::string& module);
+// The path of a module's daily log of today.
+std::string DailyLogPath(const std::string& folder, const std::string& module);
 // The local time of days ago in a strftime format.
 std::string LocalTimeText(const char* format, int daysAgo = 0);
 

@@ -27,7 +27,7 @@ std::string UseLogFolder(const std::string& name) {
     return folder;
 }
 std::string ApprovalLog(const std::string& folder) {
-    return ReadFile(Join(folder, "olvexcomm.approval." + TodayStamp()));
+    return ReadDailyLog(folder, "olvexcomm.approval");
 }
 
 struct Outcome {

@@ -35,7 +35,7 @@ Merged Merge(int32_t kind, uint32_t flags, const std::string& telegram, const st
 
 // Its own log folder, whatever other suites set before.
 std::string LogFolder() { return Join(ScratchFolder(), "log-enc-merge"); }
-std::string ApprovalLog() { return ReadFile(Join(LogFolder(), "olvexcomm.approval." + TodayStamp())); }
+std::string ApprovalLog() { return ReadDailyLog(LogFolder(), "olvexcomm.approval"); }
 
 class EncMerge : public testing::Test {
 protected:

@@ -52,7 +52,7 @@ TEST(AesCancellation, OnlyTheRowsThatCancel) {
 
 namespace {
 std::string LogOf(const std::string& folder, const char* module) {
-    return ReadFile(Join(folder, std::string(module) + "." + TodayStamp()));
+    return ReadDailyLog(folder, module);
 }
 }  // namespace
 

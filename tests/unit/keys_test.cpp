@@ -41,8 +41,7 @@ protected:
         SetEnv("OLVEXCOMM_KEYS", path.c_str());
     }
     std::string LogText() {
-        return olvextest::ReadFile(Join(Join(olvextest::ScratchFolder(), "keys-log"),
-                                        std::string("olvexcomm.keys.") + olvextest::TodayStamp()));
+        return olvextest::ReadDailyLog(Join(olvextest::ScratchFolder(), "keys-log"), "olvexcomm.keys");
     }
     static int Lines(const std::string& s) {
         int n = 0;

@@ -20,7 +20,7 @@ TEST(RequestLog, EntryAndExitLinesWithTheTimeOutInMilliseconds) {
     });
     char answer[4096];
     ASSERT_EQ(Request(answer, "127.0.0.1", host.port(), 2, "0002xy", 6, 30, OLVEX_FLAG_PLAIN), 6);
-    const std::string log = ReadFile(Join(folder, "olvexcomm.approval." + TodayStamp()));
+    const std::string log = ReadDailyLog(folder, "olvexcomm.approval");
     const std::string in = "[Request                  ] I_N [127.0.0.1, " + std::to_string(host.port()) +
                            ", 2, 30000, 1]\r\n";
     EXPECT_NE(log.find(in), std::string::npos) << log;
