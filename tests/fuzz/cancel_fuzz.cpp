@@ -110,8 +110,10 @@ void CheckShape(int32_t kind, const uint8_t* cxl, int32_t n, const TelegramView&
             }
             break;
         case 6:
-            Check(n == base.n && (c.At(9) == 'y' || c.At(9) == 'Y' || c.At(9) == 'K'));
-            if (c.At(9) != 'K') Check(OnlyRulePositionsChanged(6, cxl, base));
+            // The "I" row's tail follows signed length bytes, which may lead
+            // back over byte 9; the "a" row writes only its own places.
+            Check(n == base.n);
+            if (cond.At(9) == 'a' || cond.At(9) == 'A') Check(OnlyRulePositionsChanged(6, cxl, base));
             break;
         case 9:
             Check(n >= 5 && Digits4Are(cxl, n - 4) && c.At(n - 1) == kCr);
