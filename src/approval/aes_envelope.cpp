@@ -21,13 +21,11 @@ struct Work {
     uint8_t key[kAesKeySize];
     uint8_t wire[kWireMax];
     uint8_t answer[kTelegramMax];
-    uint8_t clear[kTelegramMax];
     ~Work() {
         WipeKey(seed, sizeof seed);
         WipeKey(key, sizeof key);
         Wipe3(wire, sizeof wire);
         Wipe3(answer, sizeof answer);
-        WipeKey(clear, sizeof clear);
     }
 };
 }  // namespace
@@ -53,14 +51,29 @@ int32_t AesExchange(Socket s, const uint8_t* telegram, int32_t length, uint8_t* 
 
     int32_t got = SendRecvAES(s, w.wire, kAesHeaderSize + c, w.answer, kTelegramMax);
     if (got <= 0) return got;
+    return OpenAesAnswer(w.answer, got, ans, cap);
+}
+
+int32_t OpenAesAnswer(const uint8_t* wire, int32_t got, uint8_t* ans, int32_t cap) {
     int32_t plain = 0;
-    if (!ParseDigits(w.answer + 2, 4, &plain) || plain == 0 || plain > cap) return OLVEX_APPR_RECV_FAILED;
+    if (got < kAesHeaderSize || !ParseDigits(wire + 2, 4, &plain) || plain == 0 || plain > cap ||
+        plain > got - kAesHeaderSize)
+        return OLVEX_APPR_RECV_FAILED;
     const int32_t body = got - kAesHeaderSize;
-    DeriveAesKey(reinterpret_cast<const char*>(w.answer + 6), w.key);
-    int32_t m = Aes256CbcDecrypt(w.key, w.answer + kAesHeaderSize, body, w.clear);
-    if (m <= 0 || std::memchr(w.clear, 0, static_cast<size_t>(body)) != nullptr)
+    struct Open {
+        uint8_t key[kAesKeySize];
+        uint8_t clear[kTelegramMax];
+        ~Open() {
+            WipeKey(key, sizeof key);
+            WipeKey(clear, sizeof clear);
+        }
+    } o;
+    if (body > kTelegramMax) return OLVEX_APPR_DECRYPT_FAILED;
+    DeriveAesKey(reinterpret_cast<const char*>(wire + 6), o.key);
+    int32_t m = Aes256CbcDecrypt(o.key, wire + kAesHeaderSize, body, o.clear);
+    if (m <= 0 || std::memchr(o.clear, 0, static_cast<size_t>(body)) != nullptr)
         return OLVEX_APPR_DECRYPT_FAILED;
-    std::memcpy(ans, w.clear, static_cast<size_t>(plain));
+    std::memcpy(ans, o.clear, static_cast<size_t>(plain));
     return plain;
 }
 

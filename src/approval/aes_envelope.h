@@ -23,6 +23,12 @@ void DeriveAesKey(const char seed[kAesSeedDigits], uint8_t key[kAesKeySize]);
 // encryption failed (also an empty telegram); -4/-5 from the exchange; -5
 // L is 0 or over cap; -6 the plaintext holds a zero byte (a zero fill of a
 // length that is not a multiple of 16: the host's answer is not trusted).
+// The answer as it came (got bytes: the 12-byte header and the body)
+// opened into ans under the key of the answer's own seed: L, or -5 (L not
+// a number, 0, over cap or past the body), -6 (the body does not decrypt
+// or its plaintext holds a zero byte); ans untouched on every failure.
+int32_t OpenAesAnswer(const uint8_t* wire, int32_t got, uint8_t* ans, int32_t cap);
+
 int32_t AesExchange(Socket s, const uint8_t* telegram, int32_t length, uint8_t* ans, int32_t cap);
 
 }  // namespace ox

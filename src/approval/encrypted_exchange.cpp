@@ -28,7 +28,6 @@ struct Work {
     uint8_t envelope[kEnvelopeMax];
     uint8_t wire[kWireMax];
     uint8_t answer[kTelegramMax];
-    uint8_t clear[kTelegramMax];
     ~Work() {
         WipeKey(key, sizeof key);
         Wipe3(rsa, sizeof rsa);
@@ -36,7 +35,6 @@ struct Work {
         Wipe3(envelope, sizeof envelope);
         Wipe3(wire, sizeof wire);
         Wipe3(answer, sizeof answer);
-        Wipe3(clear, sizeof clear);
     }
 };
 }  // namespace
@@ -72,32 +70,52 @@ int32_t EnvelopeExchange(const EnvelopeFormat& f, Socket s, const uint8_t* teleg
 
     int32_t got = f.exchange(s, w.wire, n, w.answer, kTelegramMax);
     if (got <= 0) return got;
+    return f.open(w.key, w.answer, got, ans, cap);
+}
+
+namespace {
+int32_t OpenCounted(int32_t digits, const uint8_t* key, const uint8_t* wire, int32_t got, uint8_t* ans,
+                    int32_t cap) {
     int32_t count = 0;
-    if (!ParseDigits(w.answer, f.digits, &count) || count == 0 || got != count + f.digits)
+    if (got < digits || !ParseDigits(wire, digits, &count) || count == 0 || got != count + digits)
         return OLVEX_APPR_RECV_FAILED;
+    struct Clear {
+        uint8_t bytes[kTelegramMax];
+        ~Clear() { Wipe3(bytes, sizeof bytes); }
+    } clear;
     int32_t m = 0;
-    if (SeedCbcDecrypt(w.key, w.answer + f.digits, count, w.clear, &m) != 0 || m > cap)
+    if (count > kTelegramMax || SeedCbcDecrypt(key, wire + digits, count, clear.bytes, &m) != 0 || m > cap)
         return OLVEX_APPR_DECRYPT_FAILED;
     if (m <= 0) return OLVEX_APPR_RECV_FAILED;  // an empty answer is no answer
-    std::memcpy(ans, w.clear, static_cast<size_t>(m));
+    std::memcpy(ans, clear.bytes, static_cast<size_t>(m));
     return m;
+}
+}  // namespace
+
+int32_t OpenHostAnswer(const uint8_t* key, const uint8_t* wire, int32_t got, uint8_t* ans, int32_t cap) {
+    return OpenCounted(6, key, wire, got, ans, cap);
+}
+
+int32_t OpenPgAnswer(const uint8_t* key, const uint8_t* wire, int32_t got, uint8_t* ans, int32_t cap) {
+    constexpr int32_t kPrefix = 4;
+    if (cap <= kPrefix) return OLVEX_APPR_RECV_FAILED;
+    int32_t m = OpenCounted(kPrefix, key, wire, got, ans + kPrefix, cap - kPrefix);
+    if (m <= 0) return m;
+    PutDigits(ans, kPrefix, m);  // the POS sees the answer with its length in front
+    return kPrefix + m;
 }
 
 int32_t EncryptedExchange(Socket s, const uint8_t* telegram, int32_t length, uint8_t* ans,
                           int32_t cap) {
-    const EnvelopeFormat f{6, true, SendRecvEncrypt, &gApprovalLog};
+    const EnvelopeFormat f{6, true, SendRecvEncrypt, OpenHostAnswer, &gApprovalLog};
     return EnvelopeExchange(f, s, telegram, length, ans, cap);
 }
 
 int32_t EncryptedExchangePG(Socket s, const uint8_t* telegram, int32_t length, uint8_t* ans,
                             int32_t cap) {
-    constexpr int32_t kPrefix = 4;
-    if (cap <= kPrefix) return OLVEX_APPR_RECV_FAILED;
-    const EnvelopeFormat f{kPrefix, false, SendRecvEncryptPG, &gApprovalPgLog};
-    int32_t m = EnvelopeExchange(f, s, telegram, length, ans + kPrefix, cap - kPrefix);
-    if (m <= 0) return m;
-    PutDigits(ans, kPrefix, m);  // the POS sees the answer with its length in front
-    return kPrefix + m;
+    if (cap <= 4) return OLVEX_APPR_RECV_FAILED;
+    const EnvelopeFormat f{4, false, SendRecvEncryptPG, OpenPgAnswer, &gApprovalPgLog};
+    return EnvelopeExchange(f, s, telegram, length, ans, cap);
 }
 
 }  // namespace ox

@@ -16,11 +16,24 @@ namespace ox {
 
 constexpr int32_t kSessionKeySize = 16;
 
+// The answer as it came (got bytes: digits N and N bytes of SEED-CBC under
+// key) opened into ans: the plaintext's length, or -5 (count not a number,
+// 0 or not matching got), -6 (the cipher refused it, or a plaintext over
+// cap; ans untouched on every failure).
+using AnswerOpener = int32_t (*)(const uint8_t* key, const uint8_t* wire, int32_t got, uint8_t* ans,
+                                 int32_t cap);
+// The network host's answer: six digits, the plaintext as it is.
+int32_t OpenHostAnswer(const uint8_t* key, const uint8_t* wire, int32_t got, uint8_t* ans, int32_t cap);
+// The payment gateway's: four digits, the plaintext delivered as "%04d" of
+// its length followed by the plaintext (the result counts both).
+int32_t OpenPgAnswer(const uint8_t* key, const uint8_t* wire, int32_t got, uint8_t* ans, int32_t cap);
+
 // What tells the payment-gateway host's envelope from the network host's.
 struct EnvelopeFormat {
     int32_t digits;         // width of the length fields L1, L2 and the answer's N
     bool markerInEnvelope;  // "2" before the telegram inside the SEED envelope
     ExchangeFn exchange;    // sends the wire bytes, reads digits N and N bytes
+    AnswerOpener open;      // what the POS receives of the answer
     const LogTarget* keyLog;  // where a missing host key is reported
 };
 

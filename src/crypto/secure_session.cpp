@@ -34,7 +34,6 @@ struct Work {
     uint8_t secret[kSecretSize];
     uint8_t message[kMessageMax];
     uint8_t reply[kSessionAnswerMax];
-    uint8_t clear[kSessionCipherMax];
     ~Work() {
         WipeKey(t, sizeof t);
         WipeKey(t2, sizeof t2);
@@ -44,7 +43,6 @@ struct Work {
         WipeKey(secret, sizeof secret);
         Wipe3(message, sizeof message);
         Wipe3(reply, sizeof reply);
-        Wipe3(clear, sizeof clear);
     }
 };
 
@@ -170,21 +168,33 @@ int32_t SecureSessionRequest(const char* host, uint16_t port, const uint8_t* tel
 
     int32_t got = SecureSocketExchange(host, port, w.message, kSessionKeyBlock + kSessionHeader + n, w.reply);
     if (got < 1) return 0;
+    return OpenSessionAnswer(w.dk, w.reply, got, answer);
+}
+
+int32_t OpenSessionAnswer(const uint8_t* dk, const uint8_t* reply, int32_t got, uint8_t* answer) {
     int32_t l = 0;
-    for (int i = 0; i < 6; ++i) l = l * 10 + (w.reply[i] - '0');  // six digits, checked on receipt
+    for (int i = 0; i < 6; ++i) {
+        if (got < 6 || reply[i] < '0' || reply[i] > '9') return 0;
+        l = l * 10 + (reply[i] - '0');
+    }
+    if (got != 6 + l) return 0;
     const int32_t cipher = l - kAnswerHeader;
     if (cipher > kSessionCipherMax) {
         SessionSay("ERROR: answer too long len(%d)\n", static_cast<int>(l));
         return 0;
     }
+    struct Clear {
+        uint8_t bytes[kSessionCipherMax];
+        ~Clear() { Wipe3(bytes, sizeof bytes); }
+    } clear;
     int32_t m = 0;
-    if (cipher < 0 || OX_SEED_Decrypt_CBC(w.dk, w.reply + kSessionHeader, cipher, w.clear, &m) != 1) {
+    if (cipher < 0 || OX_SEED_Decrypt_CBC(dk, reply + kSessionHeader, cipher, clear.bytes, &m) != 1) {
         // Only the length: the output may hold clear answer text.
         SessionSay("ERROR: SEED CBC ENCRYPTO Failed!\n");
         SessionSay("Len[%d]\n", static_cast<int>(m));
         return -9;
     }
-    std::memcpy(answer, w.clear, static_cast<size_t>(m));
+    std::memcpy(answer, clear.bytes, static_cast<size_t>(m));
     return m;
 }
 

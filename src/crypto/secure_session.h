@@ -37,6 +37,14 @@ constexpr uint32_t kSessionWaitMs = 30000;     // connect and each receive
 int32_t SecureSessionRequest(const char* host, uint16_t port, const uint8_t* telegram,
                              int32_t length, const uint8_t* identifier, uint8_t* answer);
 
+// The answer as it came (got bytes: six digits L, the 32-byte header, L -
+// 32 bytes of SEED-CBC under dk) opened into answer (at least 4096 bytes):
+// the clear answer's length; 0 when the six digits are not a number or do
+// not match got, or the ciphertext would pass 4096 bytes; -9 when it does
+// not decrypt (also L below 32), with its messages.  answer is untouched
+// on every failure.
+int32_t OpenSessionAnswer(const uint8_t* dk, const uint8_t* reply, int32_t got, uint8_t* answer);
+
 // One connection: connect, send the message, receive one answer of six
 // digits L and L bytes into answer (kSessionAnswerMax bytes), close.  The
 // answer's length (6 + L), or 0 on any failure, with its message.
