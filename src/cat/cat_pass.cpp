@@ -48,10 +48,9 @@ void CatReceivePass::Run() {
         gCatLink.ring.Clear();
     }
     while (ReceiveThreadRunning(f_)) {
-        if (Pass() == kEndPass) {
-            buf_.Reset();
-            Pause();
-        }
+        // One read after the bytes held; failures are not counted.
+        buf_.Fill(f_.handle.load());
+        if (PassHeld()) Pause();
     }
     if (rules_.posLink) {
         Wipe3(gCatLink.frame, sizeof gCatLink.frame);
@@ -62,9 +61,14 @@ void CatReceivePass::Run() {
     ReceiveThreadEnd(f_, rules_.threadLabel, " FIN");
 }
 
+bool CatReceivePass::PassHeld() {
+    if (Pass() != kEndPass) return false;
+    buf_.Reset();
+    return true;
+}
+
 CatReceivePass::Exit CatReceivePass::Pass() {
-    // 1. One read after the bytes held; failures are not counted.
-    buf_.Fill(f_.handle.load());
+    // 1. The read is done; nothing held ends the pass.
     if (buf_.count() == 0) return kEndPass;
     // 2. Short frames at the front: ring, signature point, message.
     if (rules_.posLink) TakeShortFrames();
@@ -116,7 +120,7 @@ CatReceivePass::Exit CatReceivePass::Pass() {
     }
     // 11. An approval telegram: STX ... ETX and two trailer bytes.
     if (n >= 3 && p[0] == kStx && p[n - 3] == kEtx) {
-        RelayTelegram(f_, rules_.failLabel, dest_, p, n);
+        rules_.relay(f_, rules_.failLabel, dest_, p, n);
         buf_.Reset();
         return kNextPass;
     }

@@ -9,15 +9,21 @@
 #include <cstdint>
 
 #include "cat/cat_destination.h"
+#include "cat/cat_relay.h"
 #include "core/device_family.h"
 #include "core/receive_buffer.h"
 
 namespace ox::cat {
 
+using RelayFn = int32_t (*)(DeviceFamilyState& f, const char* failLabel, const Destination& d,
+                           const uint8_t* telegram, size_t n);
+
 struct CatPassRules {
     const char* threadLabel;  // " RUN", " Recieve Data [", " FIN"
     const char* failLabel;    // the code page 949 failure lines
     bool posLink;             // short frames, lone ACK and CAT frames for the POS
+    // What takes an approval telegram; a fuzz target keeps it off the network.
+    RelayFn relay = RelayTelegram;
 };
 
 class CatReceivePass {
@@ -29,6 +35,11 @@ public:
     // The receive thread's whole body: passes while the running flag is 1,
     // then the buffers cleared, the port closed and the stop confirmed.
     void Run();
+    // The work of one read, for the thread and for a pass driven without a
+    // port: the bytes held are tested (see the header comment); true when
+    // the pass ended (bytes dropped, the thread sleeps 1 ms).
+    bool PassHeld();
+    ReceiveBuffer& held() { return buf_; }
 
 private:
     enum Exit { kNextPass, kEndPass, kGoOn };  // kGoOn: to the next test

@@ -52,6 +52,15 @@ void Burst::Clear() {
     dropped_ = 0;
 }
 
+void QrTakeRead(Burst& burst, const uint8_t* in, int32_t r) {
+    if (r > 0) {
+        burst.Add(in, static_cast<size_t>(r));
+        return;
+    }
+    if (burst.count() > 0) PostBurst(burst);
+    burst.Clear();
+}
+
 void QrAsyncSerialRead(uint32_t) {
     ReceiveThreadBegin(gQr, kThreadLabel);
     ClearStore();
@@ -59,18 +68,14 @@ void QrAsyncSerialRead(uint32_t) {
     uint8_t in[kScanStoreSize];
     while (ReceiveThreadRunning(gQr)) {
         int32_t r = SerialRead(gQr.handle.load(), in);
-        // A read without bytes (the port's 200 ms time-out) ends the burst;
-        // so does a failed read or a close.
-        while (r > 0) {
-            burst.Add(in, static_cast<size_t>(r));
+        QrTakeRead(burst, in, r);
+        if (r > 0)
             Wipe3(in, static_cast<size_t>(r));
-            if (!ReceiveThreadRunning(gQr)) break;
-            r = SerialRead(gQr.handle.load(), in);
-        }
-        if (burst.count() > 0) PostBurst(burst);
-        burst.Clear();
-        Pause();
+        else
+            Pause();
     }
+    // A close in the middle of a burst still posts what came.
+    QrTakeRead(burst, in, 0);
     ClearStore();
     ReceiveThreadEnd(gQr, kThreadLabel, " FIN");
 }

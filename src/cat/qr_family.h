@@ -36,6 +36,11 @@ private:
     size_t dropped_;
 };
 
+// The work of one read of r bytes (in): added to the burst, or, when the
+// read brought none (time-out, failure), the burst posted and begun anew.
+// The thread calls it after each read; a fuzz target calls it directly.
+void QrTakeRead(Burst& burst, const uint8_t* in, int32_t r);
+
 // The receive thread's body.
 void QrAsyncSerialRead(uint32_t arg);
 

@@ -65,6 +65,18 @@ int32_t SendRun(const char* label, uint8_t b) {
     return r;
 }
 
+bool SpdcatStep(ReceiveBuffer& buf) {
+    if (buf.count() == 0) return false;
+    Step s = NextStep(buf.data(), buf.count(), buf.full());
+    if (s.event == Event::Wait) return false;
+    Perform(s, buf.data());
+    if (s.dropWaiting)
+        buf.Discard();
+    else
+        buf.Consume(s.consume);
+    return true;
+}
+
 void SpdcatAsyncSerialRead(uint32_t) {
     ReceiveThreadBegin(gSpdcat, kThreadLabel);
     ClearStore();
@@ -72,14 +84,7 @@ void SpdcatAsyncSerialRead(uint32_t) {
     while (ReceiveThreadRunning(gSpdcat)) {
         buf.Fill(gSpdcat.handle.load());  // failed reads are tried again
         // Every whole run and frame held is taken before the next read.
-        while (buf.count() > 0) {
-            Step s = NextStep(buf.data(), buf.count(), buf.full());
-            if (s.event == Event::Wait) break;
-            Perform(s, buf.data());
-            if (s.dropWaiting)
-                buf.Discard();
-            else
-                buf.Consume(s.consume);
+        while (SpdcatStep(buf)) {
         }
         if (buf.count() == 0) Pause();
     }

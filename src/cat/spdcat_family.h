@@ -19,6 +19,12 @@ constexpr size_t kFrameSlots = 16;
 // traced under label (" I_N", " OUT [%ld]").
 int32_t SendRun(const char* label, uint8_t b);
 
+// One step over the bytes held: the front run or frame posted (a frame
+// answered with the ACK run) or trouble reported, and its bytes dropped.
+// False when nothing is held or the bytes wait for more.  The thread takes
+// steps after each read; a fuzz target calls it directly.
+bool SpdcatStep(ReceiveBuffer& buf);
+
 // The receive thread's body.
 void SpdcatAsyncSerialRead(uint32_t arg);
 

@@ -105,6 +105,72 @@ void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uin
     Wipe3(work, sizeof work);
 }
 
+PassEnd DeviceFramePass(DeviceFamilyState& f, const DeviceFrameRules& rules, ReceiveBuffer& buf) {
+    if (buf.count() == 0) {
+        if (rules.onIdlePass != nullptr) rules.onIdlePass(f);
+        return PassEnd::kPause;
+    }
+    if (rules.onShortFrame != nullptr) {
+        while (IsShortFrame(buf.data(), buf.count())) {
+            rules.onShortFrame(f, buf.data());
+            buf.Consume(kShortFrameSize);
+        }
+        if (buf.count() < kShortFrameSize) return PassEnd::kNext;  // kept for the next read
+    }
+    int check = FrameCheck(buf.data(), buf.count());
+    if (check == kFrameIncomplete && AnnouncesOversized(buf.data(), buf.count(), rules.dropCatFrames)) {
+        // Reported at once; what follows the length field may hold the
+        // next frame.
+        PostTrouble(f, -kFrameIncomplete);
+        buf.Consume(NextStx(buf.data(), buf.count()));
+        return PassEnd::kNext;
+    }
+    if (check == kFrameIncomplete) {
+        if (rules.dropCatFrames) {
+            CatOutcome cat = DropCatFrame(f, buf);
+            if (cat == CatOutcome::kDropped) return PassEnd::kNext;
+            if (cat == CatOutcome::kBroken) return PassEnd::kPause;
+        }
+        // A frame longer than the buffer can never complete.
+        if (buf.full()) {
+            PostTrouble(f, -kFrameIncomplete);
+            buf.Discard();
+            return PassEnd::kPause;
+        }
+        return PassEnd::kNext;
+    }
+    // A length below 2 leaves no room for the code and the ETX.
+    if ((check == kFrameValid || check == kFrameTrailing) && !HasCodeAndEtx(buf.data())) check = kFrameNoEtx;
+    if (check == kFrameNoStx) {
+        // Line noise before a frame: reported, and the frame behind it
+        // still delivered.
+        PostTrouble(f, -check);
+        buf.Consume(NextStx(buf.data(), buf.count()));
+        return PassEnd::kNext;
+    }
+    if (check != kFrameValid && check != kFrameTrailing) {
+        PostTrouble(f, -check);
+        buf.Discard();
+        return PassEnd::kPause;
+    }
+    const uint8_t* p = buf.data();
+    const size_t len = FrameSize(p);
+    uint8_t got, want;
+    if (check == kFrameTrailing && rules.checkLeadingLrc && !LeadingFrameSound(p, len, &got, &want)) {
+        LogLine(f.log, "DATA OVER LRC CHECK ERROR", " OUT [%02x, %02x] ", got, want);
+        PostToWindow(f, f.baseMessage, 0, 0);
+        buf.Consume(len);
+        return PassEnd::kNext;
+    }
+    DeliverDeviceReply(f, rules, p[3], p + 4, len - 6);
+    if (check == kFrameTrailing) {
+        buf.Consume(len);
+        return PassEnd::kNext;
+    }
+    buf.Reset();
+    return PassEnd::kPause;
+}
+
 void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
     if (rules.runShowsHandle) {
         char run[48];
@@ -137,74 +203,7 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
             Pause();
             continue;
         }
-        if (buf.count() == 0) {
-            if (rules.onIdlePass != nullptr) rules.onIdlePass(f);
-            Pause();
-            continue;
-        }
-        if (rules.onShortFrame != nullptr) {
-            while (IsShortFrame(buf.data(), buf.count())) {
-                rules.onShortFrame(f, buf.data());
-                buf.Consume(kShortFrameSize);
-            }
-            if (buf.count() < kShortFrameSize) continue;  // kept for the next read
-        }
-        int check = FrameCheck(buf.data(), buf.count());
-        if (check == kFrameIncomplete && AnnouncesOversized(buf.data(), buf.count(), rules.dropCatFrames)) {
-            // Reported at once; what follows the length field may hold the
-            // next frame.
-            PostTrouble(f, -kFrameIncomplete);
-            buf.Consume(NextStx(buf.data(), buf.count()));
-            continue;
-        }
-        if (check == kFrameIncomplete) {
-            if (rules.dropCatFrames) {
-                CatOutcome cat = DropCatFrame(f, buf);
-                if (cat == CatOutcome::kDropped) continue;
-                if (cat == CatOutcome::kBroken) {
-                    Pause();
-                    continue;
-                }
-            }
-            // A frame longer than the buffer can never complete.
-            if (buf.full()) {
-                PostTrouble(f, -kFrameIncomplete);
-                buf.Discard();
-                Pause();
-            }
-            continue;
-        }
-        // A length below 2 leaves no room for the code and the ETX.
-        if ((check == kFrameValid || check == kFrameTrailing) && !HasCodeAndEtx(buf.data())) check = kFrameNoEtx;
-        if (check == kFrameNoStx) {
-            // Line noise before a frame: reported, and the frame behind it
-            // still delivered.
-            PostTrouble(f, -check);
-            buf.Consume(NextStx(buf.data(), buf.count()));
-            continue;
-        }
-        if (check != kFrameValid && check != kFrameTrailing) {
-            PostTrouble(f, -check);
-            buf.Discard();
-            Pause();
-            continue;
-        }
-        const uint8_t* p = buf.data();
-        const size_t len = FrameSize(p);
-        uint8_t got, want;
-        if (check == kFrameTrailing && rules.checkLeadingLrc && !LeadingFrameSound(p, len, &got, &want)) {
-            LogLine(f.log, "DATA OVER LRC CHECK ERROR", " OUT [%02x, %02x] ", got, want);
-            PostToWindow(f, f.baseMessage, 0, 0);
-            buf.Consume(len);
-            continue;
-        }
-        DeliverDeviceReply(f, rules, p[3], p + 4, len - 6);
-        if (check == kFrameTrailing) {
-            buf.Consume(len);
-            continue;
-        }
-        buf.Reset();
-        Pause();
+        if (DeviceFramePass(f, rules, buf) == PassEnd::kPause) Pause();
     }
     ReceiveThreadEnd(f, rules.threadLabel, rules.endText);
 }

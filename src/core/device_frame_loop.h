@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/device_family.h"
+#include "core/receive_buffer.h"
 
 namespace ox {
 
@@ -61,6 +62,15 @@ constexpr int kStaleFrameMs = 1000;
 // A complete device frame whose length field leaves room for the code and
 // the ETX (LEN of 2 or more).
 bool HasCodeAndEtx(const uint8_t* frame);
+
+// How a pass over the held bytes ends: the next read at once, or after the
+// loop's 1 ms sleep.
+enum class PassEnd { kNext, kPause };
+
+// The work of one read: the bytes held in buf (after the read) are cut,
+// replies delivered and trouble reported, and the bytes to keep stay held.
+// The thread calls it after each read; a fuzz target calls it directly.
+PassEnd DeviceFramePass(DeviceFamilyState& f, const DeviceFrameRules& rules, ReceiveBuffer& buf);
 
 // The whole body of a receive thread: runs while the family's running
 // flag is 1, then wipes the slots and closes the port.

@@ -18,20 +18,26 @@ size_t ReceiveBuffer::Take(const uint8_t* p, size_t n) {
     return k;
 }
 
+size_t ReceiveBuffer::TakeWaiting() {
+    size_t k = Take(ahead_, aheadCount_);
+    std::memmove(ahead_, ahead_ + k, aheadCount_ - k);
+    aheadCount_ -= k;
+    Wipe3(ahead_ + aheadCount_, k);
+    return k;
+}
+
+void ReceiveBuffer::TakeRead(const uint8_t* in, size_t n) {
+    size_t k = Take(in, n);
+    aheadCount_ = n - k;
+    std::memcpy(ahead_, in + k, aheadCount_);
+}
+
 int32_t ReceiveBuffer::Fill(platform::PortHandle handle) {
-    if (aheadCount_ > 0) {
-        size_t k = Take(ahead_, aheadCount_);
-        std::memmove(ahead_, ahead_ + k, aheadCount_ - k);
-        aheadCount_ -= k;
-        Wipe3(ahead_ + aheadCount_, k);
-        return static_cast<int32_t>(k);
-    }
+    if (aheadCount_ > 0) return static_cast<int32_t>(TakeWaiting());
     uint8_t in[kSize];
     int32_t r = SerialRead(handle, in);
     if (r > 0) {
-        size_t k = Take(in, static_cast<size_t>(r));
-        aheadCount_ = static_cast<size_t>(r) - k;
-        std::memcpy(ahead_, in + k, aheadCount_);
+        TakeRead(in, static_cast<size_t>(r));
         Wipe3(in, static_cast<size_t>(r));
     }
     return r;
@@ -45,7 +51,7 @@ void ReceiveBuffer::Consume(size_t n) {
 }
 
 void ReceiveBuffer::Reset() {
-    Wipe3(held_, sizeof held_);
+    Wipe3(held_, count_);
     count_ = 0;
 }
 

@@ -75,10 +75,12 @@ DeviceFrameRules Rules() {
 }
 }  // namespace
 
-void PadAsyncSerialRead(uint32_t) {
+const DeviceFrameRules& PadFrameRules() {
     static const DeviceFrameRules kRules = Rules();
-    RunDeviceFrameLoop(gPad, kRules);
+    return kRules;
 }
+
+void PadAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gPad, PadFrameRules()); }
 
 ReplyRoute PadRouteOf(uint8_t code) {
     for (const PadReply& r : kReplies)

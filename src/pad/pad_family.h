@@ -27,6 +27,8 @@ void DisarmIdleWatchdog();
 
 // The receive thread's body.
 void PadAsyncSerialRead(uint32_t arg);
+// Its pass rules (for a pass driven without a port).
+const DeviceFrameRules& PadFrameRules();
 
 // The blocking read of the synchronous calls (the caller holds the port):
 // data length with the code in *code and the data in out (4096 bytes), the

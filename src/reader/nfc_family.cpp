@@ -57,4 +57,6 @@ ReplyRoute NfcRouteOf(uint8_t code) {
 
 void NFCReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gNfc, kRules); }
 
+const DeviceFrameRules& NfcFrameRules() { return kRules; }
+
 }  // namespace ox::reader

@@ -20,5 +20,7 @@ ReplyRoute NfcRouteOf(uint8_t code);
 
 // The receive thread's body.
 void NFCReaderAsyncSerialRead(uint32_t arg);
+// Its pass rules (for a pass driven without a port).
+const DeviceFrameRules& NfcFrameRules();
 
 }  // namespace ox::reader

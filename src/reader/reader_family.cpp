@@ -108,6 +108,8 @@ const DeviceFrameRules kRules{"ReaderAsyncSerialRead", ReaderSlotOf, true, Reade
 
 void ReaderAsyncSerialRead(uint32_t) { RunDeviceFrameLoop(gReader, kRules); }
 
+const DeviceFrameRules& ReaderFrameRules() { return kRules; }
+
 int32_t ReaderSerialRead(const ReaderDevice& d, uint32_t timeoutMs, uint8_t* code, uint8_t* out) {
     return FamilySerialRead(d.family, Label(d, "ReaderSerialRead"), timeoutMs, code, out);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/device_family.h"
+#include "core/device_frame_loop.h"
 
 namespace ox::reader {
 
@@ -21,8 +22,10 @@ int ReaderSlotOf(uint8_t code);
 // Slots whose replies may carry card data, card numbers or keys.
 bool ReaderSecretSlot(int slot);
 
-// The receive thread's body.
+// The receive thread's body, and its pass rules (for a pass driven
+// without a port).
 void ReaderAsyncSerialRead(uint32_t arg);
+const DeviceFrameRules& ReaderFrameRules();
 
 struct ReaderDevice;
 

@@ -60,6 +60,8 @@ int32_t TakeWindowMessage(void* window, WindowMessage* out, int32_t timeout_ms) 
     auto ready = [q] { return !q->items.empty(); };
     if (timeout_ms < 0) {
         q->cv.wait(l, ready);
+    } else if (timeout_ms == 0) {
+        if (!ready()) return 0;  // a look without a timed wait (and its system calls)
     } else if (!q->cv.wait_for(l, std::chrono::milliseconds(timeout_ms), ready)) {
         return 0;
     }
