@@ -1,0 +1,96 @@
+// The fault matrix of RequestEnc's host in the encrypted framing (the
+// session key under the host's RSA key, six digits and a SEED envelope
+// each way, then ACK and EOT), with the card reader's block merged into a
+// kind-5 telegram and the issuer data cut from the answer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enc_fixtures.h"
+#include "host_envelopes.h"
+#include "host_faults.h"
+#include "host_keys.h"
+#include "olvexcomm.h"
+
+using namespace olvextest;
+
+namespace {
+const int kWaitMs = 2000;  // no seconds rule here
+const char kPan[] = "9410555566667777";
+const char kTrack[] = "9410555566667777D29121010000";
+const std::string kIssuer = "91-ISSUER-AUTH-DATA!";
+
+std::string CardBlockHex() {
+    BlockParts p;
+    p.f1 = kTrack;
+    p.f3 = kPan;
+    p.tail = LenField("F4-9410555566667777");
+    return ToHex(CardBlock(p));
+}
+
+// A kind-5 answer of 500 bytes carrying 20 bytes of issuer data at 460.
+std::string PlainAnswer() {
+    std::string a = Put(Kind5Telegram(500), 0, "0496");
+    return Put(a, 456, "0020" + kIssuer);
+}
+// What the POS receives: the issuer data and their count cut out.
+std::string Delivered() {
+    const std::string a = PlainAnswer();
+    return "0472" + a.substr(4, 452) + a.substr(480);
+}
+
+std::string BadLength(HostFault f) {
+    if (f == HostFault::kLengthTooLong) return "004091" + std::string(4091, 'Z');  // 4090 fit
+    return f == HostFault::kLengthNotDigits ? "0000x5ABCDE" : "-00005ABCDE";
+}
+}  // namespace
+
+TEST_F(HostFaults, RequestEncEncryptedFraming) {
+    HostKeys keys;
+    const hostcipher::RsaKey host = keys.Host();
+    FaultMatrix m;
+    m.kind.read = [host](PeerConn& c, PeerSeen* s) {
+        EncryptedRequest seen;
+        if (!ReadEncryptedRequest(c, 10000, host, &seen)) return false;
+        s->telegram = seen.telegram;
+        s->secrets = {seen.key};
+        return true;
+    };
+    m.kind.answer = [](const PeerSeen& s) { return EncryptedAnswer(s.secrets[0], PlainAnswer()); };
+    m.kind.badLength = [](const PeerSeen&, HostFault f) { return BadLength(f); };
+    m.kind.after = [](PeerConn& c) {
+        c.Recv(1, 10000);
+        c.Send("\x04");
+        c.RecvUntilClosed(10000);
+    };
+    const std::string block = CardBlockHex();
+    m.call = [block](uint16_t port, Guarded& answer, Guarded& issuer) {
+        const std::string t = Kind5Telegram(500);
+        return RequestEnc(answer.data(), "127.0.0.1", port, 5, t.data(), static_cast<int32_t>(t.size()), kWaitMs,
+                          0, block.c_str(), issuer.data());
+    };
+    m.extraSize = OLVEX_ISSUER_DATA_TEXT_MAX;
+    m.waitMs = kWaitMs;
+    m.good = {HostFault::kNone, 476, Delivered()};
+    m.secrets = {kPan, kTrack};
+    m.checkExtra = [](const FaultRow& row, const Guarded& issuer) {
+        if (row.answer.empty()) {
+            EXPECT_TRUE(issuer.Untouched()) << "issuer data written";
+            return;
+        }
+        const std::string hex = ToHex(kIssuer);
+        EXPECT_EQ(issuer.Head(hex.size()), hex);
+        EXPECT_EQ(issuer.Head(hex.size() + 1).back(), '\xA5') << "written past the issuer data";
+    };
+    const std::vector<FaultRow> rows = {
+        {HostFault::kRefused, OLVEX_APPR_NO_CONNECTION, ""},
+        {HostFault::kSilent, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kClosedMidAnswer, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kLengthTooLong, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kLengthNotDigits, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kLengthNegative, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kTrickled, 476, Delivered()},
+        {HostFault::kResetAfterRequest, OLVEX_APPR_RECV_FAILED, ""},
+    };
+    RunFaultMatrix(m, rows);
+}

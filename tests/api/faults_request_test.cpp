@@ -1,0 +1,102 @@
+// The fault matrix of Request's host in the plain framing (four digits
+// counting the bytes after them, then ACK and EOT), and of RequestQMB's,
+// whose four digits count themselves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "enc_fixtures.h"
+#include "host_faults.h"
+#include "olvexcomm.h"
+
+using namespace olvextest;
+
+namespace {
+const int kWaitS = 2;  // below 100: seconds
+const char kCard[] = "9410555566667777";
+
+// A kind-2 approval "NA" with the card number inside its masked run.
+std::string Telegram() {
+    std::string t = Put(std::string(100, 'q'), 0, "0096\x02NA");
+    return Put(t, 40, std::string(kCard) + "=2912101");
+}
+
+// Four digits, then the bytes they count (selfCounting: the digits count
+// themselves too).
+bool ReadCounted4(PeerConn& c, bool selfCounting, PeerSeen* seen) {
+    const std::string head = c.Recv(4, 10000);
+    if (head.size() != 4 || head.find_first_not_of("0123456789") != std::string::npos) return false;
+    const size_t n = static_cast<size_t>(std::atoi(head.c_str())) - (selfCounting ? 4 : 0);
+    seen->telegram = head + c.Recv(n, 10000);
+    return seen->telegram.size() == n + 4;
+}
+
+const std::string kBody = "APPROVED 00 0000123456 THANKS.";  // 30 bytes, no card data
+
+std::string BadLength(HostFault f, const std::string& tooLong) {
+    if (f == HostFault::kLengthTooLong) return tooLong + std::string(4096, 'Z');
+    return f == HostFault::kLengthNotDigits ? "00x5ABCDE" : "-005ABCDE";
+}
+
+HostKind Kind(bool selfCounting) {
+    HostKind k;
+    k.read = [selfCounting](PeerConn& c, PeerSeen* s) { return ReadCounted4(c, selfCounting, s); };
+    k.answer = [selfCounting](const PeerSeen&) { return Digits4(selfCounting ? 34 : 30) + kBody; };
+    // The smallest count that does not fit the 4096-byte answer.
+    k.badLength = [selfCounting](const PeerSeen&, HostFault f) { return BadLength(f, selfCounting ? "4097" : "4093"); };
+    k.after = [](PeerConn& c) {
+        c.Recv(1, 10000);  // ACK
+        c.Send("\x04");
+        c.RecvUntilClosed(10000);
+    };
+    return k;
+}
+
+using Export = int32_t (*)(char*, const char*, int32_t, int32_t, const char*, int32_t, int32_t, int32_t);
+
+FaultMatrix Matrix(Export run, bool selfCounting) {
+    FaultMatrix m;
+    m.kind = Kind(selfCounting);
+    m.call = [run](uint16_t port, Guarded& answer, Guarded&) {
+        const std::string t = Telegram();
+        return run(answer.data(), "127.0.0.1", port, 2, t.data(), static_cast<int32_t>(t.size()), kWaitS,
+                   OLVEX_FLAG_PLAIN);
+    };
+    m.waitMs = kWaitS * 1000;
+    const std::string answer = Digits4(selfCounting ? 34 : 30) + kBody;
+    m.good = {HostFault::kNone, 34, answer};
+    m.secrets = {kCard};
+    return m;
+}
+
+std::vector<FaultRow> Rows(int32_t refused) {
+    const std::string answer = Digits4(30) + kBody;
+    return {
+        {HostFault::kRefused, refused, ""},
+        {HostFault::kSilent, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kClosedMidAnswer, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kLengthTooLong, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kLengthNotDigits, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kLengthNegative, OLVEX_APPR_RECV_FAILED, ""},
+        {HostFault::kTrickled, 34, ""},  // answer: the good one, set below
+        {HostFault::kResetAfterRequest, OLVEX_APPR_RECV_FAILED, ""},
+    };
+}
+
+std::vector<FaultRow> WithGoodAnswer(std::vector<FaultRow> rows, const FaultMatrix& m) {
+    for (FaultRow& r : rows)
+        if (r.fault == HostFault::kTrickled) r.answer = m.good.answer;
+    return rows;
+}
+}  // namespace
+
+TEST_F(HostFaults, RequestPlainFraming) {
+    const FaultMatrix m = Matrix(Request, false);
+    RunFaultMatrix(m, WithGoodAnswer(Rows(OLVEX_APPR_NO_CONNECTION), m));
+}
+
+TEST_F(HostFaults, RequestQMBSelfCountingPrefix) {
+    const FaultMatrix m = Matrix(RequestQMB, true);
+    RunFaultMatrix(m, WithGoodAnswer(Rows(OLVEX_APPR_NO_CONNECTION), m));
+}
