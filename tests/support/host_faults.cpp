@@ -177,7 +177,10 @@ long RunRow(const FaultMatrix& m, const FaultRow& row) {
         for (const PeerSeen& s : seen)
             for (const std::string& k : s.secrets) secrets.push_back(k);
     }
-    EXPECT_EQ(FoundSecret(mark.Since(), secrets), "") << "in the log";
+    const std::string log = mark.Since();
+    // Every export logs its exit: without it the scan below would see nothing.
+    EXPECT_NE(log.find("OUT"), std::string::npos) << "the call left no log line";
+    EXPECT_EQ(FoundSecret(log, secrets), "") << "in the log";
     EXPECT_EQ(FoundSecret(out, secrets), "") << "on standard output";
     return ms;
 }
