@@ -39,30 +39,12 @@ std::string Delivered() {
     return "0472" + a.substr(4, 452) + a.substr(480);
 }
 
-std::string BadLength(HostFault f) {
-    if (f == HostFault::kLengthTooLong) return "004091" + std::string(4091, 'Z');  // 4090 fit
-    return f == HostFault::kLengthNotDigits ? "0000x5ABCDE" : "-00005ABCDE";
-}
 }  // namespace
 
 TEST_F(HostFaults, RequestEncEncryptedFraming) {
     HostKeys keys;
-    const hostcipher::RsaKey host = keys.Host();
     FaultMatrix m;
-    m.kind.read = [host](PeerConn& c, PeerSeen* s) {
-        EncryptedRequest seen;
-        if (!ReadEncryptedRequest(c, 10000, host, &seen)) return false;
-        s->telegram = seen.telegram;
-        s->secrets = {seen.key};
-        return true;
-    };
-    m.kind.answer = [](const PeerSeen& s) { return EncryptedAnswer(s.secrets[0], PlainAnswer()); };
-    m.kind.badLength = [](const PeerSeen&, HostFault f) { return BadLength(f); };
-    m.kind.after = [](PeerConn& c) {
-        c.Recv(1, 10000);
-        c.Send("\x04");
-        c.RecvUntilClosed(10000);
-    };
+    m.kind = EncryptedApprovalHost(keys.Host(), PlainAnswer(), false);
     const std::string block = CardBlockHex();
     m.call = [block](uint16_t port, Guarded& answer, Guarded& issuer) {
         const std::string t = Kind5Telegram(500);
@@ -82,15 +64,5 @@ TEST_F(HostFaults, RequestEncEncryptedFraming) {
         EXPECT_EQ(issuer.Head(hex.size()), hex);
         EXPECT_EQ(issuer.Head(hex.size() + 1).back(), '\xA5') << "written past the issuer data";
     };
-    const std::vector<FaultRow> rows = {
-        {HostFault::kRefused, OLVEX_APPR_NO_CONNECTION, ""},
-        {HostFault::kSilent, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kClosedMidAnswer, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kLengthTooLong, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kLengthNotDigits, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kLengthNegative, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kTrickled, 476, Delivered()},
-        {HostFault::kResetAfterRequest, OLVEX_APPR_RECV_FAILED, ""},
-    };
-    RunFaultMatrix(m, rows);
+    RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 476, Delivered()));
 }

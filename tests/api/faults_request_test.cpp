@@ -1,6 +1,7 @@
 // The fault matrix of Request's host in the plain framing (four digits
-// counting the bytes after them, then ACK and EOT), and of RequestQMB's,
-// whose four digits count themselves.
+// counting the bytes after them, then ACK and EOT) and in the encrypted
+// framing with the text handshake (as the CAT relay reaches it), and of
+// RequestQMB's host, whose four digits count themselves.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "enc_fixtures.h"
 #include "host_faults.h"
+#include "host_keys.h"
 #include "olvexcomm.h"
 
 using namespace olvextest;
@@ -70,33 +72,46 @@ FaultMatrix Matrix(Export run, bool selfCounting) {
     return m;
 }
 
-std::vector<FaultRow> Rows(int32_t refused) {
-    const std::string answer = Digits4(30) + kBody;
-    return {
-        {HostFault::kRefused, refused, ""},
-        {HostFault::kSilent, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kClosedMidAnswer, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kLengthTooLong, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kLengthNotDigits, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kLengthNegative, OLVEX_APPR_RECV_FAILED, ""},
-        {HostFault::kTrickled, 34, ""},  // answer: the good one, set below
-        {HostFault::kResetAfterRequest, OLVEX_APPR_RECV_FAILED, ""},
-    };
-}
-
-std::vector<FaultRow> WithGoodAnswer(std::vector<FaultRow> rows, const FaultMatrix& m) {
-    for (FaultRow& r : rows)
-        if (r.fault == HostFault::kTrickled) r.answer = m.good.answer;
-    return rows;
-}
 }  // namespace
 
 TEST_F(HostFaults, RequestPlainFraming) {
     const FaultMatrix m = Matrix(Request, false);
-    RunFaultMatrix(m, WithGoodAnswer(Rows(OLVEX_APPR_NO_CONNECTION), m));
+    RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 34, m.good.answer));
 }
 
 TEST_F(HostFaults, RequestQMBSelfCountingPrefix) {
     const FaultMatrix m = Matrix(RequestQMB, true);
-    RunFaultMatrix(m, WithGoodAnswer(Rows(OLVEX_APPR_NO_CONNECTION), m));
+    RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 34, m.good.answer));
+}
+
+TEST_F(HostFaults, RequestEncryptedFramingWithTextHandshake) {
+    HostKeys keys;
+    const std::string plain = Digits4(30) + kBody;
+    FaultMatrix m;
+    m.kind = EncryptedApprovalHost(keys.Host(), plain, true);
+    m.call = [](uint16_t port, Guarded& answer, Guarded&) {
+        // Kind 6, as the relay sends: logged as asterisks but for its head.
+        const std::string t = Telegram();
+        return Request(answer.data(), "127.0.0.1", port, 6, t.data(), static_cast<int32_t>(t.size()), kWaitS,
+                       OLVEX_FLAG_TEXT_HANDSHAKE);
+    };
+    m.waitMs = kWaitS * 1000;
+    m.good = {HostFault::kNone, 34, plain};
+    m.secrets = {kCard};
+    RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 34, plain));
+}
+
+TEST(HostFaultScan, FindsASecretAsBytesOrHexInEitherCase) {
+    const std::string key("\x01\xAB\xCDkey", 6);
+    const struct {
+        std::string text;
+        bool found;
+    } rows[] = {
+        {"..." + key + "...", true},
+        {"REQ [01ABCD6B6579]", true},
+        {"req [01abcd6b6579]", true},
+        {"REQ [01ABCD6B65]", false},
+        {"", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FoundSecret(row.text, {key}).empty(), !row.found) << row.text;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hexbytes.h"
+#include "host_envelopes.h"
 #include "host_keys.h"
 #include "elapsed.h"
 #include "scratch.h"
@@ -73,6 +74,29 @@ const char* HostFaultName(HostFault f) {
     case HostFault::kResetAfterRequest: return "reset after the request";
     }
     return "?";
+}
+
+HostKind EncryptedApprovalHost(const hostcipher::RsaKey& host, const std::string& plain, bool text) {
+    HostKind k;
+    k.read = [host, text](PeerConn& c, PeerSeen* s) {
+        if (text && !c.Send("ENQ")) return false;
+        EncryptedRequest seen;
+        if (!ReadEncryptedRequest(c, 10000, host, &seen)) return false;
+        s->telegram = seen.telegram;
+        s->secrets = {seen.key};
+        return true;
+    };
+    k.answer = [plain](const PeerSeen& s) { return EncryptedAnswer(s.secrets[0], plain); };
+    k.badLength = [](const PeerSeen&, HostFault f) {
+        if (f == HostFault::kLengthTooLong) return "004091" + std::string(4091, 'Z');  // 4090 fit
+        return std::string(f == HostFault::kLengthNotDigits ? "0000x5" : "-00005") + "ABCDE";
+    };
+    k.after = [text](PeerConn& c) {
+        c.Recv(text ? 3 : 1, 10000);
+        c.Send(text ? "EOT" : "\x04");
+        c.RecvUntilClosed(10000);
+    };
+    return k;
 }
 
 FaultPeer::FaultPeer(const HostKind& kind, HostFault fault) {
@@ -185,6 +209,19 @@ long RunRow(const FaultMatrix& m, const FaultRow& row) {
     return ms;
 }
 }  // namespace
+
+std::vector<FaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good, const std::string& answer) {
+    return {
+        {HostFault::kRefused, refused, ""},
+        {HostFault::kSilent, failed, ""},
+        {HostFault::kClosedMidAnswer, failed, ""},
+        {HostFault::kLengthTooLong, failed, ""},
+        {HostFault::kLengthNotDigits, failed, ""},
+        {HostFault::kLengthNegative, failed, ""},
+        {HostFault::kTrickled, good, answer},
+        {HostFault::kResetAfterRequest, failed, ""},
+    };
+}
 
 void RunFaultMatrix(const FaultMatrix& m, const std::vector<FaultRow>& rows) {
     for (const FaultRow& row : rows) {

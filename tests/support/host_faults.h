@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_cipher.h"
 #include "olvexcomm.h"
 #include "tcp_peer.h"
 
@@ -50,6 +51,12 @@ struct HostKind {
     std::function<void(PeerConn&)> after;
 };
 
+// The approval host in the encrypted framing: the session key under the
+// host's RSA key and six digits with a SEED envelope each way, answering
+// plain, then ACK and EOT.  text: the text handshake ("ENQ" on connecting,
+// "ACK" and "EOT" at the end).
+HostKind EncryptedApprovalHost(const hostcipher::RsaKey& host, const std::string& plain, bool text);
+
 // A peer that plays one fault on every connection; kRefused: a port on
 // which nothing listens.
 class FaultPeer {
@@ -78,6 +85,11 @@ struct FaultRow {
     int32_t result;
     std::string answer;
 };
+
+// The rows of a host whose failures all give one code: refused gives
+// refused, every other fault failed, and the trickled answer good with
+// answer.
+std::vector<FaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good, const std::string& answer);
 
 class Guarded;
 // One host kind's matrix: how the export is called, its wait, and what the
