@@ -55,7 +55,7 @@ HostKind Kind(bool selfCounting) {
     return k;
 }
 
-using Export = int32_t (*)(char*, const char*, int32_t, int32_t, const char*, int32_t, int32_t, int32_t);
+using Export = int32_t(OLVEX_CALL*)(char*, const char*, int32_t, int32_t, const char*, int32_t, int32_t, int32_t);
 
 FaultMatrix Matrix(Export run, bool selfCounting) {
     FaultMatrix m;

@@ -48,5 +48,6 @@ TEST_F(HostFaults, RequestVELKSecureSession) {
     m.waitMs = 2000;
     m.good = {HostFault::kNone, 17, plain};
     m.secrets = {kPan};
+    m.failureSays = {">>> ", "ERROR: "};
     RunFaultMatrix(m, UniformRows(0, 0, 17, plain));
 }

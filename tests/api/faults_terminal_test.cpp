@@ -25,7 +25,7 @@ std::string Telegram() {
 
 const std::string kTooLong = "9999" + std::string(4100, 'Z');
 
-using Export = int32_t (*)(char*, const char*, int32_t, const char*, int32_t, int32_t);
+using Export = int32_t(OLVEX_CALL*)(char*, const char*, int32_t, const char*, int32_t, int32_t);
 
 void RunTerminal(Export run, const std::string& answer) {
     SavedEnv saved("OLVEXCOMM_TERMINAL_WAIT_MS");

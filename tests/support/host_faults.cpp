@@ -206,6 +206,11 @@ long RunRow(const FaultMatrix& m, const FaultRow& row) {
     EXPECT_NE(log.find("OUT"), std::string::npos) << "the call left no log line";
     EXPECT_EQ(FoundSecret(log, secrets), "") << "in the log";
     EXPECT_EQ(FoundSecret(out, secrets), "") << "on standard output";
+    if (!m.failureSays.empty() && row.answer.empty()) {
+        bool said = false;
+        for (const std::string& text : m.failureSays) said = said || out.find(text) != std::string::npos;
+        EXPECT_TRUE(said) << "no diagnostics captured: " << out;
+    }
     return ms;
 }
 }  // namespace

@@ -103,6 +103,9 @@ struct FaultMatrix {
     int waitMs = 0;        // the call's receive wait, which bounds the silent row
     FaultRow good;         // the good conversation after every row
     std::vector<std::string> secrets;  // the card data the request carries
+    // Diagnostics a failed call prints on standard output, any one of them
+    // (empty: it prints none), so that the scan of the output sees them.
+    std::vector<std::string> failureSays;
     // Checks of the second out buffer beyond its guard (may be empty).
     std::function<void(const FaultRow&, const Guarded& extra)> checkExtra;
 };
