@@ -41,10 +41,10 @@ std::string BadLength(HostFault f, const std::string& tooLong) {
     return f == HostFault::kLengthNotDigits ? "00x5ABCDE" : "-005ABCDE";
 }
 
-HostKind Kind(bool selfCounting) {
+HostKind Kind(bool selfCounting, const std::string& answer) {
     HostKind k;
     k.read = [selfCounting](PeerConn& c, PeerSeen* s) { return ReadCounted4(c, selfCounting, s); };
-    k.answer = [selfCounting](const PeerSeen&) { return Digits4(selfCounting ? 34 : 30) + kBody; };
+    k.answer = [answer](const PeerSeen&) { return answer; };
     // The smallest count that does not fit the 4096-byte answer.
     k.badLength = [selfCounting](const PeerSeen&, HostFault f) { return BadLength(f, selfCounting ? "4097" : "4093"); };
     k.after = [](PeerConn& c) {
@@ -58,15 +58,15 @@ HostKind Kind(bool selfCounting) {
 using Export = int32_t(OLVEX_CALL*)(char*, const char*, int32_t, int32_t, const char*, int32_t, int32_t, int32_t);
 
 FaultMatrix Matrix(Export run, bool selfCounting) {
+    const std::string answer = Digits4(selfCounting ? 34 : 30) + kBody;
     FaultMatrix m;
-    m.kind = Kind(selfCounting);
+    m.kind = Kind(selfCounting, answer);
     m.call = [run](uint16_t port, Guarded& answer, Guarded&) {
         const std::string t = Telegram();
         return run(answer.data(), "127.0.0.1", port, 2, t.data(), static_cast<int32_t>(t.size()), kWaitS,
                    OLVEX_FLAG_PLAIN);
     };
     m.waitMs = kWaitS * 1000;
-    const std::string answer = Digits4(selfCounting ? 34 : 30) + kBody;
     m.good = {HostFault::kNone, 34, answer};
     m.secrets = {kCard};
     return m;
@@ -99,6 +99,24 @@ TEST_F(HostFaults, RequestEncryptedFramingWithTextHandshake) {
     m.good = {HostFault::kNone, 34, plain};
     m.secrets = {kCard};
     RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 34, plain));
+}
+
+// The serial number download runs Request's conversation; its out buffer
+// is the 15-byte serial number, without a NUL.
+TEST_F(HostFaults, DownloadPosSerialNumPlainFraming) {
+    const std::string serial = "POS-SERIAL-0042";
+    std::string answer = Put(std::string(110, 'd'), 0, "0106\x02OW");
+    answer = Put(Put(answer, 33, "O"), 88, serial);
+    FaultMatrix m;
+    m.kind = Kind(false, answer);
+    m.call = [](uint16_t port, Guarded& out, Guarded&) {
+        return DownloadPosSerialNum(out.data(), "127.0.0.1", port, kWaitS, OLVEX_FLAG_PLAIN, "ABCDEFGHIJ",
+                                    "0123456789", nullptr, nullptr, nullptr);
+    };
+    m.answerSize = 15;
+    m.waitMs = kWaitS * 1000;
+    m.good = {HostFault::kNone, 0, serial};
+    RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 0, serial));
 }
 
 TEST(HostFaultScan, FindsASecretAsBytesOrHexInEitherCase) {
