@@ -20,10 +20,11 @@ const char kPan[] = "9410555566667777";
 
 // A key-value telegram with a card number in it.
 std::string KeyValueTelegram() { return std::string("S01=0200;S05=") + kPan + "=2912;S20=000000001004;"; }
-}  // namespace
 
-TEST_F(HostFaults, RequestAESEnvelope) {
-    const std::string answerSeed = "654321", plain = "AES ANSWER 0123456789 OK";  // 24 bytes
+const std::string kAnswerSeed = "654321";
+const std::string kPlain = "AES ANSWER 0123456789 OK";  // 24 bytes
+
+FaultMatrix AesMatrix(int32_t kind, const std::string& telegram) {
     FaultMatrix m;
     m.kind.read = [](PeerConn& c, PeerSeen* s) {
         AesRequest req;
@@ -32,18 +33,44 @@ TEST_F(HostFaults, RequestAESEnvelope) {
         s->secrets = {AesKey(req.header.substr(6, 6))};
         return true;
     };
-    m.kind.answer = [=](const PeerSeen&) { return AesAnswer(plain, answerSeed, ' '); };
-    m.kind.badLength = [=](const PeerSeen&, HostFault f) {
+    m.kind.answer = [](const PeerSeen&) { return AesAnswer(kPlain, kAnswerSeed, ' '); };
+    m.kind.badLength = [](const PeerSeen&, HostFault f) {
         // 4081 rounds up to 4096 body bytes, past the 4084 that fit.
-        if (f == HostFault::kLengthTooLong) return "Ea4081" + answerSeed + std::string(4096, 'Z');
-        return (f == HostFault::kLengthNotDigits ? "Ea00x5" : "Ea-016") + answerSeed + std::string(16, 'Z');
+        if (f == HostFault::kLengthTooLong) return "Ea4081" + kAnswerSeed + std::string(4096, 'Z');
+        return (f == HostFault::kLengthNotDigits ? "Ea00x5" : "Ea-016") + kAnswerSeed + std::string(16, 'Z');
     };
-    m.call = [](uint16_t port, Guarded& answer, Guarded&) {
-        const std::string t = KeyValueTelegram();
-        return RequestAES(answer.data(), "127.0.0.1", port, 1, t.data(), static_cast<int32_t>(t.size()), kWaitS, 0);
+    m.call = [kind, telegram](uint16_t port, Guarded& answer, Guarded&) {
+        return RequestAES(answer.data(), "127.0.0.1", port, kind, telegram.data(),
+                          static_cast<int32_t>(telegram.size()), kWaitS, 0);
     };
     m.waitMs = kWaitS * 1000;
-    m.good = {HostFault::kNone, 24, plain};
-    m.secrets = {kPan, AesKey(answerSeed)};
-    RunFaultMatrix(m, UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 24, plain));
+    m.good = {HostFault::kNone, 24, kPlain};
+    m.secrets = {kPan, AesKey(kAnswerSeed)};
+    return m;
+}
+}  // namespace
+
+TEST_F(HostFaults, RequestAESEnvelope) {
+    RunFaultMatrix(AesMatrix(1, KeyValueTelegram()),
+                   UniformRows(OLVEX_APPR_NO_CONNECTION, OLVEX_APPR_RECV_FAILED, 24, kPlain));
+}
+
+// Kind 10 cancels after -5: the cancellation meets the same fault, so the
+// result is 0 (unanswered both times, nothing handed out), and the peer
+// reads the cancellation as its second request.
+TEST_F(HostFaults, RequestAESKind10CancelsAfterEveryReceiveFailure) {
+    const std::string t = "S02=01;" + KeyValueTelegram() + "S38= ;";
+    FaultMatrix m = AesMatrix(10, t);
+    m.checkSeen = [t](const FaultRow& row, const std::vector<PeerSeen>& seen) {
+        if (row.conversations != 2 || seen.size() != 2) return;
+        EXPECT_EQ(seen[0].telegram.substr(0, t.size()), t);
+        std::string cxl = t;
+        cxl[5] = '2';
+        cxl[cxl.size() - 2] = 'R';
+        EXPECT_EQ(seen[1].telegram.substr(0, cxl.size()), cxl);
+    };
+    std::vector<FaultRow> rows = UniformRows(OLVEX_APPR_NO_CONNECTION, 0, 24, kPlain);
+    for (FaultRow& r : rows)
+        if (r.result == 0) r.conversations = 2;
+    RunFaultMatrix(m, rows);
 }

@@ -194,10 +194,12 @@ long RunRow(const FaultMatrix& m, const FaultRow& row) {
     std::vector<std::string> secrets = m.secrets;
     for (const std::string& k : KeyFileSecrets()) secrets.push_back(k);
     if (row.fault != HostFault::kRefused) {
-        EXPECT_TRUE(peer.WaitFor(1));
+        EXPECT_TRUE(peer.WaitFor(row.conversations));
         const std::vector<PeerSeen> seen = peer.Seen();
+        EXPECT_EQ(seen.size(), static_cast<size_t>(row.conversations));
         // The fault must come after a whole request, or the row tests nothing.
-        EXPECT_TRUE(!seen.empty() && !seen[0].telegram.empty()) << "the peer got no whole request";
+        for (const PeerSeen& s : seen) EXPECT_FALSE(s.telegram.empty()) << "the peer got no whole request";
+        if (m.checkSeen) m.checkSeen(row, seen);
         for (const PeerSeen& s : seen)
             for (const std::string& k : s.secrets) secrets.push_back(k);
     }

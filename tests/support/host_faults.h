@@ -84,6 +84,7 @@ struct FaultRow {
     HostFault fault;
     int32_t result;
     std::string answer;
+    int conversations = 1;  // connections the call makes (a cancellation adds one)
 };
 
 // The rows of a host whose failures all give one code: refused gives
@@ -106,6 +107,8 @@ struct FaultMatrix {
     // Diagnostics a failed call prints on standard output, any one of them
     // (empty: it prints none), so that the scan of the output sees them.
     std::vector<std::string> failureSays;
+    // Checks of what the peer read, connection by connection (may be empty).
+    std::function<void(const FaultRow&, const std::vector<PeerSeen>&)> checkSeen;
     // Checks of the second out buffer beyond its guard (may be empty).
     std::function<void(const FaultRow&, const Guarded& extra)> checkExtra;
 };
