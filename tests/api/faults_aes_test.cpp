@@ -61,7 +61,7 @@ TEST_F(HostFaults, RequestAESEnvelope) {
 TEST_F(HostFaults, RequestAESKind10CancelsAfterEveryReceiveFailure) {
     const std::string t = "S02=01;" + KeyValueTelegram() + "S38= ;";
     FaultMatrix m = AesMatrix(10, t);
-    m.checkSeen = [t](const FaultRow& row, const std::vector<PeerSeen>& seen) {
+    m.checkSeen = [t](const HostFaultRow& row, const std::vector<PeerSeen>& seen) {
         if (row.conversations != 2 || seen.size() != 2) return;
         EXPECT_EQ(seen[0].telegram.substr(0, t.size()), t);
         std::string cxl = t;
@@ -69,8 +69,8 @@ TEST_F(HostFaults, RequestAESKind10CancelsAfterEveryReceiveFailure) {
         cxl[cxl.size() - 2] = 'R';
         EXPECT_EQ(seen[1].telegram.substr(0, cxl.size()), cxl);
     };
-    std::vector<FaultRow> rows = UniformRows(OLVEX_APPR_NO_CONNECTION, 0, 24, kPlain);
-    for (FaultRow& r : rows)
+    std::vector<HostFaultRow> rows = UniformRows(OLVEX_APPR_NO_CONNECTION, 0, 24, kPlain);
+    for (HostFaultRow& r : rows)
         if (r.result == 0) r.conversations = 2;
     RunFaultMatrix(m, rows);
 }

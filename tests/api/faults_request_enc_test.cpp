@@ -55,7 +55,7 @@ TEST_F(HostFaults, RequestEncEncryptedFraming) {
     m.waitMs = kWaitMs;
     m.good = {HostFault::kNone, 476, Delivered()};
     m.secrets = {kPan, kTrack};
-    m.checkExtra = [](const FaultRow& row, const Guarded& issuer) {
+    m.checkExtra = [](const HostFaultRow& row, const Guarded& issuer) {
         if (row.answer.empty()) {
             EXPECT_TRUE(issuer.Untouched()) << "issuer data written";
             return;

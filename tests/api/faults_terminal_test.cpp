@@ -47,7 +47,7 @@ void RunTerminal(Export run, const std::string& answer) {
     m.waitMs = kBoundMs;
     m.good = {HostFault::kNone, 14, answer};
     m.secrets = {kPan};
-    const std::vector<FaultRow> rows = {
+    const std::vector<HostFaultRow> rows = {
         {HostFault::kRefused, -10061, ""},
         {HostFault::kSilent, -10060, ""},
         {HostFault::kClosedMidAnswer, 7, answer.substr(0, 7)},

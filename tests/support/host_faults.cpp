@@ -166,7 +166,7 @@ std::string FoundSecret(const std::string& text, const std::vector<std::string>&
 
 namespace {
 // One call against a peer playing fault; its cost in ms.
-long RunRow(const FaultMatrix& m, const FaultRow& row) {
+long RunRow(const FaultMatrix& m, const HostFaultRow& row) {
     SCOPED_TRACE(HostFaultName(row.fault));
     const LogMark mark;
     FaultPeer peer(m.kind, row.fault);
@@ -217,7 +217,7 @@ long RunRow(const FaultMatrix& m, const FaultRow& row) {
 }
 }  // namespace
 
-std::vector<FaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good, const std::string& answer) {
+std::vector<HostFaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good, const std::string& answer) {
     return {
         {HostFault::kRefused, refused, ""},
         {HostFault::kSilent, failed, ""},
@@ -230,8 +230,8 @@ std::vector<FaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good,
     };
 }
 
-void RunFaultMatrix(const FaultMatrix& m, const std::vector<FaultRow>& rows) {
-    for (const FaultRow& row : rows) {
+void RunFaultMatrix(const FaultMatrix& m, const std::vector<HostFaultRow>& rows) {
+    for (const HostFaultRow& row : rows) {
         ASSERT_NE(row.fault, HostFault::kNone);
         const long ms = RunRow(m, row);
         // The same call works again at once against a good peer.

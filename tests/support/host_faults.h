@@ -80,7 +80,7 @@ private:
 // One row of a host kind's table: the fault, the documented result, and
 // the bytes the caller's answer buffer then starts with ("": no buffer of
 // the caller's is touched).
-struct FaultRow {
+struct HostFaultRow {
     HostFault fault;
     int32_t result;
     std::string answer;
@@ -90,7 +90,7 @@ struct FaultRow {
 // The rows of a host whose failures all give one code: refused gives
 // refused, every other fault failed, and the trickled answer good with
 // answer.
-std::vector<FaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good, const std::string& answer);
+std::vector<HostFaultRow> UniformRows(int32_t refused, int32_t failed, int32_t good, const std::string& answer);
 
 class Guarded;
 // One host kind's matrix: how the export is called, its wait, and what the
@@ -102,18 +102,18 @@ struct FaultMatrix {
     size_t answerSize = 4096;
     size_t extraSize = 0;  // a second out buffer (0: none)
     int waitMs = 0;        // the call's receive wait, which bounds the silent row
-    FaultRow good;         // the good conversation after every row
+    HostFaultRow good;         // the good conversation after every row
     std::vector<std::string> secrets;  // the card data the request carries
     // Diagnostics a failed call prints on standard output, any one of them
     // (empty: it prints none), so that the scan of the output sees them.
     std::vector<std::string> failureSays;
     // Checks of what the peer read, connection by connection (may be empty).
-    std::function<void(const FaultRow&, const std::vector<PeerSeen>&)> checkSeen;
+    std::function<void(const HostFaultRow&, const std::vector<PeerSeen>&)> checkSeen;
     // Checks of the second out buffer beyond its guard (may be empty).
-    std::function<void(const FaultRow&, const Guarded& extra)> checkExtra;
+    std::function<void(const HostFaultRow&, const Guarded& extra)> checkExtra;
 };
 // Runs every row, each followed by the good conversation.
-void RunFaultMatrix(const FaultMatrix& m, const std::vector<FaultRow>& rows);
+void RunFaultMatrix(const FaultMatrix& m, const std::vector<HostFaultRow>& rows);
 
 // Sends bytes one at a time with a pause of pauseMs after each.
 bool SendTrickled(PeerConn& c, const std::string& bytes, int pauseMs = 1);
