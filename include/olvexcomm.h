@@ -766,6 +766,13 @@ OLVEX_API int32_t OLVEX_CALL QRAsyncClose(void);
  * host's answer to the cancellation), else the cancellation's own code
  * (-103 no connection, -105 ...; the buffer keeps the approval answer). */
 #define OLVEX_APPR_CANCELLED (-100)
+/* A failed approval call writes answer only where its comment says so
+ * (Request's -7, -8 and -100 - k; RequestAES's -100); on every other
+ * code answer (and RequestEnc's issuer_data) are left exactly as the
+ * caller passed them: a host that refuses, stays silent, closes or resets
+ * before its answer is whole, or sends a length prefix that is not a
+ * number or does not fit, writes nothing there.  An answer split over many
+ * segments is received whole. */
 /* OLVEX_E_INVALID_PARAMETER (-87): a null answer, host or request, a
  * length below 1, a negative time-out, or a telegram that would pass 4096
  * bytes after the identification block and the CRC trailer; nothing is
@@ -888,7 +895,8 @@ OLVEX_API int32_t OLVEX_CALL RequestQMB(char *answer, const char *host, int32_t 
  * identifier; kind, timeout and flags are only logged.  answer: 4096 bytes.
  * Results: the clear answer length; 0 when the connection or the exchange
  * failed or a wait of 30 s ran out; -2 the secret could not be wrapped (key
- * file [session]); -9 the answer does not decrypt.  OLVEX_E_INVALID_PARAMETER
+ * file [session]); -9 the answer does not decrypt.  answer is written only
+ * when the result is above 0.  OLVEX_E_INVALID_PARAMETER
  * (-87), nothing sent, for a null answer, host or request, a port outside 0
  * to 65535, or a request shorter than 24 bytes.  A request over 4080 bytes
  * gives 0, nothing sent. */
@@ -917,7 +925,9 @@ OLVEX_API int32_t OLVEX_CALL DownloadPosSerialNum(char *serial, const char *host
  * 4080 bytes) travels in SEED-CBC under a key derived from the clock, 16
  * random digits and a header hash; that secret goes wrapped with the
  * 2048-bit RSA key of the key file's [session] section.  The connect and
- * every receive wait at most 30 s (the failure result 0 then).  Lengths the
+ * every receive wait at most 30 s (the failure result 0 then); the
+ * environment variable OLVEXCOMM_SESSION_WAIT_MS, a number of milliseconds
+ * above 0, sets another wait (for tests and trials).  Lengths the
  * host sends are checked before anything is read or decrypted: an answer
  * over 8192 bytes or with more than 4096 bytes of ciphertext gives 0.
  * Diagnostics go to standard output (">>> connect Error ...",
@@ -933,7 +943,8 @@ OLVEX_API int32_t OLVEX_CALL DownloadPosSerialNum(char *serial, const char *host
  * Results: the answer's byte count (0 when the terminal closed without
  * answering, or when the worker thread could not be started); a negated
  * socket error: -10061 refused, -10060 no connection within 5000 ms or no
- * answer within the bound below; -87 for a null answer, host or request, a
+ * answer within the bound below, -10054 the terminal reset the connection
+ * before its first answer byte (answer is then left as it was); -87 for a null answer, host or request, a
  * length below 1 or a port outside 0 to 65535.
  * An answer that begins with four digits is received until it is whole,
  * even when the terminal splits it over several segments: for

@@ -1,9 +1,9 @@
 #include "approval/terminal_exchange.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
+#include "core/env_wait.h"
 #include "core/wipe.h"
 #include "platform/net.h"
 #include "platform/thread.h"
@@ -32,12 +32,7 @@ int32_t WholeLength(const uint8_t* buf, int32_t held, TerminalPeer peer) {
 }  // namespace
 
 uint32_t TerminalAnswerBoundMs() {
-    const char* text = std::getenv("OLVEXCOMM_TERMINAL_WAIT_MS");
-    if (text == nullptr) return kTerminalAnswerBoundMs;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v <= 0) return kTerminalAnswerBoundMs;
-    return static_cast<uint32_t>(v);
+    return EnvWaitMs("OLVEXCOMM_TERMINAL_WAIT_MS", kTerminalAnswerBoundMs);
 }
 
 int32_t ReceiveTerminalAnswer(Socket s, uint8_t* buf, TerminalPeer peer, uint32_t boundMs) {

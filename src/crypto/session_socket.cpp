@@ -1,6 +1,7 @@
 // The secure session's connection, with its diagnostics on standard output.
 #include <cstring>
 
+#include "core/env_wait.h"
 #include "core/wipe.h"
 #include "crypto/secure_session.h"
 #include "crypto/session_say.h"
@@ -12,6 +13,8 @@ const char kRecvName[] = "ox_recv_msg_cli";
 // "recv-EOF<received>", the word in code page 949.
 const char kEofWord[] = "recv-EOF\xBC\xF6\xBD\xC5";
 constexpr int32_t kPrefix = 6;
+// Shortens the connect and receive waits, for tests and trials.
+const char kSessionWaitVar[] = "OLVEXCOMM_SESSION_WAIT_MS";
 
 uint32_t gConnectMs = kSessionWaitMs;
 uint32_t gRecvMs = kSessionWaitMs;
@@ -97,8 +100,8 @@ int32_t SecureSocketExchange(const char* host, uint16_t port, const uint8_t* mes
         return 0;
     }
     platform::NetSocket s = platform::kNoSocket;
-    int32_t err = platform::NetConnect(&s, host, port, gConnectMs);
-    if (err == 0) err = platform::NetSetRecvTimeout(s, gRecvMs);
+    int32_t err = platform::NetConnect(&s, host, port, EnvWaitMs(kSessionWaitVar, gConnectMs));
+    if (err == 0) err = platform::NetSetRecvTimeout(s, EnvWaitMs(kSessionWaitVar, gRecvMs));
     if (err != 0) {
         if (s != platform::kNoSocket) platform::NetClose(s);
         SessionSay(">>> connect Error : Ip = [%s], Port = [%d]: %d\n", host, static_cast<int>(port), err);

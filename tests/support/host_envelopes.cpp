@@ -80,6 +80,22 @@ std::string Digits(int value, int width) {
     return b;
 }
 
+bool ReadEncryptedRequest(PeerConn& c, int ms, const hostcipher::RsaKey& host, EncryptedRequest* out) {
+    std::string head, wrapped, envelope, plain;
+    if (!ReadCounted(c, ms, 6, &head, &wrapped) || wrapped.size() < 2 || wrapped[0] != '2') return false;
+    if (!hostcipher::RsaDecrypt(host, wrapped.substr(1), &out->key) || out->key.size() != 16) return false;
+    if (!ReadCounted(c, ms, 6, &head, &envelope) || !hostcipher::SeedCbcDecrypt(out->key, envelope, &plain))
+        return false;
+    if (plain.empty() || plain[0] != '2') return false;
+    out->telegram = plain.substr(1);
+    return true;
+}
+
+std::string EncryptedAnswer(const std::string& key, const std::string& plain) {
+    const std::string ct = hostcipher::SeedCbcEncrypt(key, plain);
+    return Digits(static_cast<int>(ct.size()), 6) + ct;
+}
+
 std::string AesKey(const std::string& seed) {
     const std::string h = hostcipher::Sha512(seed);
     std::string key(32, '\0');

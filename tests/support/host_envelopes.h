@@ -16,6 +16,17 @@ hostcipher::RsaKey KeyFilePrivate(const std::string& text, const std::string& se
 
 std::string Digits(int value, int width);
 
+// ---- Approval host, encrypted framing -----------------------------------
+struct EncryptedRequest {
+    std::string key;       // the session key unwrapped
+    std::string telegram;  // the envelope opened, without its leading "2"
+};
+// "%06d" 1 + K, "2", the RSA block, "%06d" C, the SEED envelope of "2" and
+// the telegram.
+bool ReadEncryptedRequest(PeerConn& c, int ms, const hostcipher::RsaKey& host, EncryptedRequest* out);
+// "%06d" of the ciphertext length and SEED-CBC of plain.
+std::string EncryptedAnswer(const std::string& key, const std::string& plain);
+
 // ---- AES host ------------------------------------------------------------
 std::string AesKey(const std::string& seed);  // SHA-512 folded to 32 bytes
 struct AesRequest {
