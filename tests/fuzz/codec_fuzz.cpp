@@ -3,8 +3,9 @@
 // heap block of exactly the size its caller is told to supply, so
 // AddressSanitizer reports any read or write outside it.
 //  - DecodingBase64 / Base64Decode: the lenient codec; its result is -1 or
-//    3 x groups - padding, and re-encoding what it wrote gives the text back
-//    wherever the text's bits carry data.
+//    3 x groups - padding, it writes nothing past that count, and
+//    re-encoding what it wrote gives the text back wherever the text's bits
+//    carry data.
 //  - EncodingBase64 then DecodingBase64: the bytes come back.
 //  - Hex2BinaryFunction / HexDecode: stops at the first bad pair, the
 //    bytes before it decoded, the rest untouched.
@@ -73,6 +74,8 @@ void FuzzLenient(const uint8_t* data, size_t size) {
     const char* last = text.get() + size - 4;
     const size_t pad = (last[2] == '=' && last[3] == '=') ? 2 : last[3] == '=' ? 1 : 0;
     Check(size_t(r) == 3 * groups - pad);
+    // Nothing past the bytes it reports: a caller may size its buffer so.
+    for (size_t i = size_t(r); i < cap; ++i) Check(out[i] == 0x5A);
     // The same text through the internal name gives the same bytes.
     auto again = Block(cap);
     Check(Base64Decode(text.get(), size, again.get()) == r && std::memcmp(again.get(), out.get(), size_t(r)) == 0);
