@@ -192,7 +192,9 @@ std::string ProfileSet(const std::string& s, const char* section, const char* ke
         if (after == s.size()) out.append(eol);
     } else {
         out = s;
-        if (!out.empty() && out.back() != '\n') out.append(eol);
+        // A last line cut after its CR gets its LF: another line end would
+        // leave the CR inside that line's value.
+        if (!out.empty() && out.back() != '\n') out.append(out.back() == '\r' ? "\n" : eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
     }
