@@ -19,6 +19,7 @@
 #include "cat/print_bitmap.h"
 #include "cat/signature_bitmap.h"
 #include "fuzz_keys.h"
+#include "scratch_file.h"
 #include "utility/bitmap_file.h"
 #include "utility/sign_data.h"
 
@@ -36,17 +37,6 @@ uint32_t Le32(const uint8_t* p) {
 }
 void Put32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
-}
-
-// A file of the fuzz process's own folder, made once.
-const std::string& ScratchFile() {
-    static std::string path;
-    if (path.empty()) {
-        char folder[] = "/tmp/olvexfuzz-bitmap-XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        path = std::string(folder) + "/input.bmp";
-    }
-    return path;
 }
 
 // The decoded rows against the file's own pixels.
@@ -119,7 +109,7 @@ void SignBitmap(const uint8_t* data, size_t size) {
         Check(bmp[kSignHeaderBytes + i] == (kSignHeaderBytes + i < size ? data[kSignHeaderBytes + i] : 0));
 
     // The same bytes as a file, read into the file export's buffer.
-    const std::string& path = ScratchFile();
+    const std::string& path = olvexfuzz::ScratchFile("bitmap", "input.bmp");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     Check(f != nullptr && std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0);
     std::unique_ptr<uint8_t[]> head(new uint8_t[kSignBitmapBytes]);

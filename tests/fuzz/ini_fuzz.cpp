@@ -16,6 +16,7 @@
 #include "approval/ini_file.h"
 #include "platform/ini.h"
 #include "platform/posix/ini_text.h"
+#include "scratch_file.h"
 
 using namespace ox;
 using namespace ox::platform;
@@ -24,16 +25,6 @@ namespace {
 
 void Check(bool ok) {
     if (!ok) std::abort();
-}
-
-const std::string& ScratchFile() {
-    static std::string path;
-    if (path.empty()) {
-        char folder[] = "/tmp/olvexfuzz-ini-XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        path = std::string(folder) + "/config.ini";
-    }
-    return path;
 }
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
@@ -109,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if ((flags & 7) == 0) {
-        const std::string& path = ScratchFile();
+        const std::string& path = olvexfuzz::ScratchFile("ini", "config.ini");
         std::FILE* f = std::fopen(path.c_str(), "wb");
         Check(f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fclose(f) == 0);
         const size_t cap = 1 + (flags >> 3);

@@ -19,6 +19,7 @@
 #include "core/log.h"
 #include "crypto/key_file.h"
 #include "crypto/key_sections.h"
+#include "scratch_file.h"
 
 using namespace ox;
 
@@ -63,9 +64,7 @@ struct Fields {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/olvexfuzz-keys-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    gPath = std::string(folder) + "/olvexcomm.keys";
+    gPath = olvexfuzz::ScratchFile("keys", "olvexcomm.keys");
     setenv("OLVEXCOMM_KEYS", gPath.c_str(), 1);
     SetLogLevel(0);
     return 0;
