@@ -37,8 +37,12 @@ bool KeyFileSections(const char* path, char* out, size_t cap) {
         if (*s != '[') continue;
         const char* end = std::strchr(s, ']');
         if (end == nullptr || end - s > 64) continue;
+        // A name that does not fit is left out with its separator, so
+        // that the list never gathers stray spaces.
+        const size_t n = static_cast<size_t>(end - s + 1);
+        if (at + (at > 0 ? 1 : 0) + n + 1 > cap) continue;
         if (at > 0) Append(out, cap, &at, " ", 1);
-        Append(out, cap, &at, s, static_cast<size_t>(end - s + 1));
+        Append(out, cap, &at, s, n);
     }
     std::fclose(f);
     Wipe3(line, sizeof line);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/codec.h"
+#include "fuzz_keys.h"
 #include "sign_fuzz_input.h"
 #include "utility/sign_base64.h"
 #include "utility/sign_cipher.h"
@@ -21,21 +22,6 @@ namespace {
 
 void Check(bool ok) {
     if (!ok) std::abort();
-}
-
-const SignKeys& FuzzKeys() {
-    static SignKeys keys;
-    static bool made = false;
-    if (!made) {
-        for (int i = 0; i < 8; ++i) keys.master[i] = uint8_t(0x31 * i + 7);
-        for (int e = 0; e < kSignTableEntries; ++e) {
-            uint8_t raw[8];
-            for (int i = 0; i < 8; ++i) raw[i] = uint8_t(e * 13 + i * 71 + 5);
-            HexEncode(raw, 8, keys.table[e]);
-        }
-        made = true;
-    }
-    return keys;
 }
 
 std::string Sealed(uint8_t layout, const uint8_t* payload, size_t n) {

@@ -144,4 +144,17 @@ TEST(IniFile, PosixWritesReplaceTheFileWhole) {
     EXPECT_EQ(names.size(), 1u);
     EXPECT_EQ(IniReadInt("KIC", "count", f.c_str()), 19);
 }
+
+// A file whose last line lost its LF after the CR: a new section added
+// after it leaves that line's value as it read (found by fuzzing: the CR
+// became part of the value).
+TEST(IniFile, PosixAppendAfterALastLineEndingInCr) {
+    const std::string f = FreshIni("cr-end");
+    ASSERT_TRUE(WriteFile(f, "[ERR]\r\nflag=1\r\nvan=KIC\r"));
+    ASSERT_EQ(Read("ERR", "van", f), "KIC");
+    ASSERT_TRUE(IniWriteString("NICE", "rate", "3", f.c_str()));
+    EXPECT_EQ(Read("ERR", "van", f), "KIC");
+    EXPECT_EQ(Read("NICE", "rate", f), "3");
+    EXPECT_EQ(ReadFile(f), "[ERR]\r\nflag=1\r\nvan=KIC\r\n[NICE]\r\nrate=3\r\n");
+}
 #endif

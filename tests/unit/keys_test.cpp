@@ -14,6 +14,7 @@
 #endif
 
 #include "core/log.h"
+#include "crypto/key_sections.h"
 #include "crypto/keys.h"
 #include "platform/module.h"
 #include "env.h"
@@ -129,6 +130,22 @@ TEST_F(KeyFile, IntegersMustFitTheirField) {
     Use("[host]\nmodulus=00" + std::string(256, 'F') + "\nexponent=03\n");
     ASSERT_TRUE(KeyHostPublic(&host, log));
     EXPECT_EQ(host.bits, 1024u);
+}
+
+// The diagnostics' list of sections: a name that does not fit the buffer
+// is left out with its separator (found by fuzzing: the spaces of the
+// names left out piled up between the ones that fit).
+TEST_F(KeyFile, SectionListLeavesOutWhatDoesNotFit) {
+    Use("[a] [b]\n[" + std::string(40, 'x') + "]\n[c]\n[sign]\nmasterKey=0123456789abcdeF\n");
+    const struct {
+        size_t cap;
+        const char* list;
+    } cases[] = {{30, "[a] [c] [sign]"}, {11, "[a] [c]"}, {8, "[a] [c]"}, {7, "[a]"}, {4, "[a]"}, {3, ""}};
+    for (const auto& c : cases) {
+        std::vector<char> out(c.cap, '#');
+        ASSERT_TRUE(KeyFileSections(path.c_str(), out.data(), c.cap));
+        EXPECT_STREQ(out.data(), c.list) << c.cap;
+    }
 }
 
 TEST_F(KeyFile, SignTableIndexAndWholeTable) {

@@ -2,6 +2,7 @@
 // looked up line by line and, for a write, rebuilt with one line changed or
 // added; nothing is cached between calls.
 #include "platform/ini.h"
+#include "platform/posix/ini_text.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -119,22 +120,6 @@ Place Find(const std::string& s, const std::vector<Line>& lines, const char* sec
     return p;
 }
 
-bool Lookup(const char* section, const char* key, const char* file, std::string* value) {
-    if (section == nullptr || key == nullptr || file == nullptr) return false;
-    std::string s;
-    if (!ReadWhole(file, &s)) return false;
-    std::vector<Line> lines = SplitLines(s);
-    Place p = Find(s, lines, section, key);
-    if (p.key < 0) return false;
-    size_t a = p.valueBegin, b = p.valueEnd;
-    if (b - a >= 2 && (s[a] == '"' || s[a] == '\'') && s[b - 1] == s[a]) {
-        ++a;
-        --b;
-    }
-    value->assign(s, a, b - a);
-    return true;
-}
-
 bool WriteFully(int fd, const std::string& s) {
     size_t done = 0;
     while (done < s.size()) {
@@ -162,9 +147,21 @@ bool Replace(const char* file, const std::string& contents) {
 }
 }  // namespace
 
-int32_t ProfileReadInt(const char* section, const char* key, int32_t def, const char* file) {
-    std::string v;
-    if (!Lookup(section, key, file, &v) || v.empty()) return def;
+bool ProfileFind(const std::string& s, const char* section, const char* key, std::string* value) {
+    std::vector<Line> lines = SplitLines(s);
+    Place p = Find(s, lines, section, key);
+    if (p.key < 0) return false;
+    size_t a = p.valueBegin, b = p.valueEnd;
+    if (b - a >= 2 && (s[a] == '"' || s[a] == '\'') && s[b - 1] == s[a]) {
+        ++a;
+        --b;
+    }
+    value->assign(s, a, b - a);
+    return true;
+}
+
+int32_t ProfileInt(const std::string& v, int32_t def) {
+    if (v.empty()) return def;
     size_t i = 0;
     bool negative = false;
     if (v[i] == '+' || v[i] == '-') negative = v[i++] == '-';
@@ -174,21 +171,7 @@ int32_t ProfileReadInt(const char* section, const char* key, int32_t def, const 
     return static_cast<int32_t>(negative ? 0u - n : n);
 }
 
-int32_t ProfileReadString(const char* section, const char* key, const char* file, char* out,
-                          size_t size) {
-    if (out == nullptr || size == 0) return 0;
-    std::string v;
-    if (!Lookup(section, key, file, &v)) v.clear();
-    size_t n = v.size() < size - 1 ? v.size() : size - 1;
-    std::memcpy(out, v.data(), n);
-    out[n] = '\0';
-    return static_cast<int32_t>(n);
-}
-
-bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
-    if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return false;
-    std::string s;
-    if (!ReadWhole(file, &s) && errno != ENOENT) return false;
+std::string ProfileSet(const std::string& s, const char* section, const char* key, const char* value) {
     const char* eol = s.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::vector<Line> lines = SplitLines(s);
     Place p = Find(s, lines, section, key);
@@ -209,11 +192,45 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
         if (after == s.size()) out.append(eol);
     } else {
         out = s;
-        if (!out.empty() && out.back() != '\n') out.append(eol);
+        // A last line cut after its CR gets its LF: another line end would
+        // leave the CR inside that line's value.
+        if (!out.empty() && out.back() != '\n') out.append(out.back() == '\r' ? "\n" : eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
     }
-    return Replace(file, out);
+    return out;
+}
+
+namespace {
+bool Lookup(const char* section, const char* key, const char* file, std::string* value) {
+    if (section == nullptr || key == nullptr || file == nullptr) return false;
+    std::string s;
+    return ReadWhole(file, &s) && ProfileFind(s, section, key, value);
+}
+}  // namespace
+
+int32_t ProfileReadInt(const char* section, const char* key, int32_t def, const char* file) {
+    std::string v;
+    if (!Lookup(section, key, file, &v)) return def;
+    return ProfileInt(v, def);
+}
+
+int32_t ProfileReadString(const char* section, const char* key, const char* file, char* out,
+                          size_t size) {
+    if (out == nullptr || size == 0) return 0;
+    std::string v;
+    if (!Lookup(section, key, file, &v)) v.clear();
+    size_t n = v.size() < size - 1 ? v.size() : size - 1;
+    std::memcpy(out, v.data(), n);
+    out[n] = '\0';
+    return static_cast<int32_t>(n);
+}
+
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
+    if (section == nullptr || key == nullptr || value == nullptr || file == nullptr) return false;
+    std::string s;
+    if (!ReadWhole(file, &s) && errno != ENOENT) return false;
+    return Replace(file, ProfileSet(s, section, key, value));
 }
 
 }  // namespace ox::platform
