@@ -301,11 +301,11 @@ TEST_F(ReaderReceive, SlotStaysUntilTheNextReplyOfItsKind) {
     Captured a = Next();
     ASSERT_TRUE(pair.device->Write(MakeFrame(0xD0, "other kind")));
     Next();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.lParam)), "first");
+    EXPECT_EQ(SlotText(a.lParam), "first");
     ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "2nd")));
     Captured b = Next();
     EXPECT_EQ(b.lParam, a.lParam);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.lParam)), "2nd");
+    EXPECT_EQ(SlotText(b.lParam), "2nd");
 }
 
 class ReaderConnection : public ReaderTest {};
