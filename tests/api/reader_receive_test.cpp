@@ -308,6 +308,16 @@ TEST_F(ReaderReceive, SlotStaysUntilTheNextReplyOfItsKind) {
     EXPECT_EQ(SlotText(b.lParam), "2nd");
 }
 
+TEST_F(ReaderReceive, ShorterReplyLeavesNothingOfTheLongerOneInTheSlot) {
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "a much longer status")));
+    Captured a = Next();
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "ok")));
+    Captured b = Next();
+    ASSERT_EQ(b.lParam, a.lParam);
+    // Read after the message: the thread has nothing more to write.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.lParam), 20), std::string("ok") + std::string(18, '\0'));
+}
+
 class ReaderConnection : public ReaderTest {};
 
 TEST_F(ReaderConnection, OpenTwiceKeepsTheFirstWindow) {
