@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively, natively under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the real DLL under Wine,
+# AddressSanitizer and UndefinedBehaviorSanitizer, natively under
+# ThreadSanitizer, the real DLL under Wine,
 # and a bounded fuzzing run (OLVEX_FUZZ_SECONDS per target, default 20).
 # Installs what it needs (Debian packages) when missing.
 set -uo pipefail
@@ -72,6 +73,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktra
 run_suite asan-unit build/asan/tests/olvexcomm_unit
 run_suite asan-api build/asan/tests/olvexcomm_api
 unset ASAN_OPTIONS UBSAN_OPTIONS
+
+echo "== thread sanitizer build"
+build build/tsan -DOLVEX_TSAN=ON -DOLVEX_TOOLS=OFF
+. scripts/test-env.sh native build/tsan
+# A report fails the test it came in (tests/support/race_reports.cpp) and
+# the run's exit code; tests/tsan.supp says what may not be reported.
+export TSAN_OPTIONS="exitcode=66:halt_on_error=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+run_suite tsan-unit build/tsan/tests/olvexcomm_unit
+run_suite tsan-api build/tsan/tests/olvexcomm_api
+unset TSAN_OPTIONS
 
 echo "== Windows build"
 build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake

@@ -13,6 +13,7 @@
 #include "cat/cat_texts.h"
 #include "cat/signature_points.h"
 #include "core/frame.h"
+#include "core/shared_bytes.h"
 #include "core/wipe.h"
 
 namespace ox::cat {
@@ -43,8 +44,8 @@ void CatReceivePass::Run() {
     LogLine(f_.log, rules_.threadLabel, " RUN");
     dest_.Clear();
     if (rules_.posLink) {
-        std::memset(gCatLink.frame, 0, sizeof gCatLink.frame);
-        std::memset(gCatLink.ack, 0, sizeof gCatLink.ack);
+        SharedFill(gCatLink.frame, 0, sizeof gCatLink.frame);
+        SharedFill(gCatLink.ack, 0, sizeof gCatLink.ack);
         gCatLink.ring.Clear();
     }
     while (ReceiveThreadRunning(f_)) {
@@ -53,8 +54,8 @@ void CatReceivePass::Run() {
         if (PassHeld()) Pause();
     }
     if (rules_.posLink) {
-        Wipe3(gCatLink.frame, sizeof gCatLink.frame);
-        Wipe3(gCatLink.ack, sizeof gCatLink.ack);
+        Wipe3Shared(gCatLink.frame, sizeof gCatLink.frame);
+        Wipe3Shared(gCatLink.ack, sizeof gCatLink.ack);
     }
     buf_.Discard();
     dest_.Clear();
@@ -225,8 +226,8 @@ void CatReceivePass::ReportOnBase(int32_t wparam) {
 }
 
 void CatReceivePass::PostAck() {
-    gCatLink.ack[0] = kAck;
-    gCatLink.ack[1] = 0;
+    SetSharedByte(gCatLink.ack, 0, kAck);
+    SetSharedByte(gCatLink.ack, 1, 0);
     LogRaw(f_.log, "PostMessage", gCatLink.ack, 1, " OUT [%p, %u, %ld, ", f_.window.load(),
            f_.baseMessage + 1, 1L);
     PostToWindow(f_, f_.baseMessage + 1, 1, reinterpret_cast<intptr_t>(gCatLink.ack));
@@ -234,9 +235,9 @@ void CatReceivePass::PostAck() {
 
 void CatReceivePass::PostFrame(size_t length) {
     if (length > kCatBufferSize) length = kCatBufferSize;
-    Wipe3(gCatLink.frame, sizeof gCatLink.frame);
-    std::memcpy(gCatLink.frame, buf_.data(), length);
-    gCatLink.frame[length] = 0;
+    Wipe3Shared(gCatLink.frame, sizeof gCatLink.frame);
+    SharedStore(gCatLink.frame, buf_.data(), length);
+    SetSharedByte(gCatLink.frame, length, 0);
     char head[96];
     std::snprintf(head, sizeof head, " OUT [%p, %u, %ld, ", f_.window.load(), f_.baseMessage + 1,
                   static_cast<long>(length));

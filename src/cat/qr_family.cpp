@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/shared_bytes.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
 
@@ -17,14 +18,14 @@ constexpr const char* kThreadLabel = "QRAsyncSerialRead";
 // The last burst posted and a NUL.
 uint8_t gScanStore[kScanStoreSize + 1];
 
-void ClearStore() { Wipe3(gScanStore, sizeof gScanStore); }
+void ClearStore() { Wipe3Shared(gScanStore, sizeof gScanStore); }
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 void PostBurst(const Burst& b) {
     ClearStore();
-    std::memcpy(gScanStore, b.data(), b.count());
-    gScanStore[b.count()] = 0;
+    SharedStore(gScanStore, b.data(), b.count());
+    SetSharedByte(gScanStore, b.count(), 0);
     if (b.dropped() > 0)
         LogLine(gQr.log, kThreadLabel, " OVER [%lu, %lu]", static_cast<unsigned long>(b.count()),
                 static_cast<unsigned long>(b.dropped()));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "cat/signature_points.h"
 #include "core/log.h"
@@ -55,7 +56,9 @@ int32_t SaveSignatureBitmap(const char* path) {
     if (path == nullptr) return OLVEX_E_INVALID_PARAMETER;
     LogLine(gCatLog, kLabel, "FilePath[%s]", path);
     uint8_t file[kSignatureBitmapSize];
-    DrawSignatureBitmap(gSignature.x, gSignature.y, count, file);
+    std::vector<int32_t> x(static_cast<size_t>(count)), y(static_cast<size_t>(count));
+    CopySignaturePoints(count, x.data(), y.data());
+    DrawSignatureBitmap(x.data(), y.data(), count, file);
     std::FILE* f = std::fopen(path, "wb");
     bool ok = f != nullptr && std::fwrite(file, 1, sizeof file, f) == sizeof file;
     if (f != nullptr && std::fclose(f) != 0) ok = false;

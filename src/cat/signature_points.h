@@ -1,6 +1,8 @@
 // The pen positions of the signature being written on the CAT, in arrival
 // order.  Filled by the CAT's receive thread (and the blocking read), read
 // by the bitmap export on the caller's thread, kept across connections.
+// No lock: the points are relaxed atomics, as a clear from the caller may
+// meet a point the thread is adding.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -24,5 +26,7 @@ extern SignaturePoints& gSignature;
 bool AddSignaturePoint(int32_t x, int32_t y);
 void ClearSignaturePoints();
 int32_t SignaturePointCount();
+// The first count points (count as SignaturePointCount gave it).
+void CopySignaturePoints(int32_t count, int32_t* x, int32_t* y);
 
 }  // namespace ox::cat

@@ -6,6 +6,7 @@
 
 #include "cat/spdcat_frame.h"
 #include "core/receive_buffer.h"
+#include "core/shared_bytes.h"
 #include "core/wipe.h"
 #include "olvexcomm.h"
 
@@ -23,7 +24,7 @@ uint8_t gFrameStore[kFrameSlots][ReceiveBuffer::kSize + 1];
 size_t gNextSlot = 0;
 
 void ClearStore() {
-    Wipe3(gFrameStore, sizeof gFrameStore);
+    Wipe3Shared(gFrameStore, sizeof gFrameStore);
     gNextSlot = 0;
 }
 
@@ -32,9 +33,9 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 void PostFrame(const uint8_t* frame, size_t length) {
     uint8_t* slot = gFrameStore[gNextSlot];
     gNextSlot = (gNextSlot + 1) % kFrameSlots;
-    Wipe3(slot, sizeof gFrameStore[0]);
-    std::memcpy(slot, frame, length);
-    slot[length] = 0;
+    Wipe3Shared(slot, sizeof gFrameStore[0]);
+    SharedStore(slot, frame, length);
+    SetSharedByte(slot, length, 0);
     uint8_t shown[ReceiveBuffer::kSize];
     LogView(frame, length, 0, length, shown);
     PostBuffer(gSpdcat, OLVEX_MSG_SPDCAT_FRAME, slot, length, shown);

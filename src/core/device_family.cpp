@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shared_bytes.h"
 #include "core/wipe.h"
 #include "platform/window.h"
 
@@ -107,12 +108,12 @@ void FamilySyncClose(DeviceFamilyState& f) {
 
 void ReceiveThreadBegin(DeviceFamilyState& f, const char* label, const char* runLine) {
     LogLine(f.log, label, "%s", runLine);
-    std::memset(f.slots, 0, sizeof f.slots);
+    SharedFill(f.slots, 0, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
 }
 
 void ReceiveThreadEnd(DeviceFamilyState& f, const char* label, const char* endLine) {
-    Wipe3(f.slots, sizeof f.slots);
+    Wipe3Shared(f.slots, sizeof f.slots);
     std::memset(f.slotLength, 0, sizeof f.slotLength);
     SerialClose(&f.handle);
     // Logged before the confirmation: once the closer returns, the POS may
@@ -166,7 +167,7 @@ void PostSlot(DeviceFamilyState& f, int slot, size_t length, bool secret) {
 void PostSlotAs(DeviceFamilyState& f, int slot, uint32_t message, size_t length, bool secret) {
     uint8_t* s = f.slots[slot];
     if (length > kReplySlotSize - 1) length = kReplySlotSize - 1;
-    s[length] = 0;
+    SetSharedByte(s, length, 0);
     f.slotLength[slot] = static_cast<int32_t>(length);
     uint8_t masked[kReplySlotSize];
     if (secret) std::memset(masked, '*', length);

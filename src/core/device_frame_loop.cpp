@@ -7,6 +7,7 @@
 
 #include "core/frame.h"
 #include "core/receive_buffer.h"
+#include "core/shared_bytes.h"
 #include "core/wipe.h"
 
 namespace ox {
@@ -95,13 +96,18 @@ void DeliverDeviceReply(DeviceFamilyState& f, const DeviceFrameRules& rules, uin
     if (n > sizeof work - w) n = sizeof work - w;
     std::memcpy(work + w, data, n);
     w += n;
-    uint8_t* s = f.slots[route.slot];
-    Wipe3(s, kReplySlotSize);  // no byte of an earlier reply stays behind the new one
+    // Built aside, then stored: the window may still be copying the
+    // slot's last reply while this one is put together.
+    uint8_t reply[kReplySlotSize] = {};
     char prefix[16];
     size_t prefixLen = route.slot != 0 ? PortNamePrefix(f, prefix) : 0;
-    size_t length = PutReply(s, prefix, prefixLen, work, w);
-    if (rules.afterFill != nullptr) rules.afterFill(f, code, work + (w - n), n, s, &length);
+    size_t length = PutReply(reply, prefix, prefixLen, work, w);
+    if (rules.afterFill != nullptr) rules.afterFill(f, code, work + (w - n), n, reply, &length);
+    uint8_t* s = f.slots[route.slot];
+    Wipe3Shared(s, kReplySlotSize);  // no byte of an earlier reply stays behind the new one
+    SharedStore(s, reply, kReplySlotSize);
     PostSlotAs(f, route.slot, route.message, length, route.secret);
+    Wipe3(reply, sizeof reply);
     Wipe3(work, sizeof work);
 }
 

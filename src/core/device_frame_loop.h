@@ -28,8 +28,9 @@ struct DeviceFrameRules {
     bool checkLeadingLrc;
     // Replies of this slot carry card data or keys: not logged in the clear.
     bool (*secretSlot)(int slot);
-    // Family work after the slot is filled: may rebuild the slot.  data is
-    // the frame's data alone (n bytes); *length the slot's length.
+    // Family work after the reply is put together, before it goes into
+    // the slot: may rebuild it (all kReplySlotSize bytes of slot).  data
+    // is the frame's data alone (n bytes); *length the slot's length.
     void (*afterFill)(DeviceFamilyState& f, uint8_t code, const uint8_t* data, size_t n,
                       uint8_t* slot, size_t* length);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/shared_bytes.h"
 #include "platform/secure.h"
 
 namespace ox {
@@ -15,6 +16,13 @@ void Wipe3(void* p, size_t n) {
     std::memset(p, 0xFF, n);
     __asm__ __volatile__("" : : "r"(p) : "memory");
     platform::SecureZero(p, n);
+}
+
+void Wipe3Shared(void* p, size_t n) {
+    if (p == nullptr) return;
+    SharedFill(p, 0x00, n);
+    SharedFill(p, 0xFF, n);
+    SharedFill(p, 0x00, n);
 }
 
 void WipeKey(void* p, size_t n) { platform::SecureZero(p, n); }

@@ -166,7 +166,7 @@ TEST_F(NfcWithReader, BothOpenAtOnceAndClosingOneLeavesTheOther) {
     EXPECT_EQ(r.message, 0x405u);
     EXPECT_EQ(r.data, "ic-card");
     EXPECT_NE(n.lParam, r.lParam);  // each family's own slot
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.lParam)), "nfc-card");
+    EXPECT_EQ(SlotText(n.lParam), "nfc-card");
 
     EXPECT_EQ(NFCReaderAsyncClose(), 0);
     EXPECT_EQ(NFCReaderAsyncCardStatus(), -6);

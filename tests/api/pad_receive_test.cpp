@@ -76,7 +76,7 @@ TEST_F(PadReceive, SharedSlotsHoldTheLastReplyOfEitherKind) {
         Captured b = Next();
         EXPECT_NE(a.message, b.message) << int(p.first);
         EXPECT_EQ(a.lParam, b.lParam) << int(p.first);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.lParam)), "two") << int(p.first);
+        EXPECT_EQ(SlotText(a.lParam), "two") << int(p.first);
     }
 }
 

@@ -301,11 +301,21 @@ TEST_F(ReaderReceive, SlotStaysUntilTheNextReplyOfItsKind) {
     Captured a = Next();
     ASSERT_TRUE(pair.device->Write(MakeFrame(0xD0, "other kind")));
     Next();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.lParam)), "first");
+    EXPECT_EQ(SlotText(a.lParam), "first");
     ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "2nd")));
     Captured b = Next();
     EXPECT_EQ(b.lParam, a.lParam);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.lParam)), "2nd");
+    EXPECT_EQ(SlotText(b.lParam), "2nd");
+}
+
+TEST_F(ReaderReceive, ShorterReplyLeavesNothingOfTheLongerOneInTheSlot) {
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "a much longer status")));
+    Captured a = Next();
+    ASSERT_TRUE(pair.device->Write(MakeFrame(0xD1, "ok")));
+    Captured b = Next();
+    ASSERT_EQ(b.lParam, a.lParam);
+    // Read after the message: the thread has nothing more to write.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.lParam), 20), std::string("ok") + std::string(18, '\0'));
 }
 
 class ReaderConnection : public ReaderTest {};

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/shared_bytes.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -13,11 +15,24 @@ using Clock = std::chrono::steady_clock;
 
 void CopyData(Captured* c) {
     if (c->lParam == 0 || c->wParam > 8192) return;
-    const char* p = reinterpret_cast<const char*>(c->lParam);
-    c->data.assign(p, p + c->wParam);
-    c->nulAfter = p[c->wParam] == '\0';
+    // The receive thread may refill the slot meanwhile: copied as the
+    // library stores it.
+    const void* p = reinterpret_cast<const void*>(c->lParam);
+    c->data.resize(c->wParam);
+    ox::SharedLoad(&c->data[0], p, c->wParam);
+    c->nulAfter = ox::SharedByte(p, c->wParam) == 0;
 }
 }  // namespace
+
+std::string SlotText(intptr_t lParam) {
+    std::string s;
+    for (size_t i = 0; i < 8192; ++i) {
+        uint8_t b = ox::SharedByte(reinterpret_cast<const void*>(lParam), i);
+        if (b == 0) break;
+        s.push_back(static_cast<char>(b));
+    }
+    return s;
+}
 
 #if defined(_WIN32)
 MessageWindow::MessageWindow()

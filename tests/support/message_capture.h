@@ -22,6 +22,10 @@ struct Captured {
     int32_t signedWParam() const { return static_cast<int32_t>(wParam); }
 };
 
+// The NUL-terminated text a posted lParam points at now (a slot kept by
+// the library), read the way the receive thread writes it.
+std::string SlotText(intptr_t lParam);
+
 class MessageWindow {
 public:
     MessageWindow();

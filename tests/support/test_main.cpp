@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "race_reports.h"
 #include "scratch.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    olvextest::InstallRaceReportCheck();
     if (!olvextest::EnterScratchFolder()) {
         std::fprintf(stderr, "cannot make a scratch folder\n");
         return 2;
