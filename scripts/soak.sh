@@ -13,7 +13,7 @@
 # ASan build, say; default build/native, configured and built here),
 # OLVEX_SOAK_WARMUP seconds before the start figures (30),
 # OLVEX_SOAK_STREAM_MS the device replies' interval (5), OLVEX_SOAK_QR_MS
-# the QR codes' (300: a code ends after 200 ms without a byte),
+# the QR codes' (500: a code ends after 200 ms without a byte),
 # OLVEX_SOAK_THREADS approval threads (4), OLVEX_SOAK_KEEP=1 keeps the
 # library's logs in build/soak-MODE.
 set -euo pipefail
@@ -23,7 +23,7 @@ minutes=${1:-10}
 mode=${2:-native}
 warmup=${OLVEX_SOAK_WARMUP:-30}
 stream=${OLVEX_SOAK_STREAM_MS:-5}
-qr_stream=${OLVEX_SOAK_QR_MS:-300}
+qr_stream=${OLVEX_SOAK_QR_MS:-500}
 threads=${OLVEX_SOAK_THREADS:-4}
 jobs=${OLVEX_JOBS:-3}
 targets=(olvexcomm olvexsim olvex_hostsim olvex_soak)

@@ -2,6 +2,7 @@
 // and overtaken (a reply buffer refilled before the window read it).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "seq_tally.h"
@@ -55,11 +56,8 @@ TEST(SoakTally, TellsRefilledBuffersFromLostAndDoubledReplies) {
         {"unreadable message too many", {1, 2, kUnreadable, 3, 4}, 0, 1, 0},
         // Swapped replies: a doubled one and, never caught up, a lost one.
         {"replies out of order", Join({2, 1}, Count(3, run)), 1, 1, SeqTally::kConfirm + 1},
-        // Ahead at the end for the end run: lost; fewer: still overtaken.
-        {"ahead at the end", Join({1}, Count(3, 2 + static_cast<long>(SeqTally::kEndRun))), 1, 0,
-         SeqTally::kEndRun},
-        {"briefly ahead at the end", Join({1}, Count(3, 2 + static_cast<long>(SeqTally::kEndRun) - 1)), 0, 0,
-         SeqTally::kEndRun - 1},
+        // Ahead at the end: not judged, shown.
+        {"ahead at the end", Join({1}, Count(3, 40)), 0, 0, 38},
     };
     for (const Case& c : cases) {
         Tally t = TallyOf(c.readings);
@@ -67,6 +65,7 @@ TEST(SoakTally, TellsRefilledBuffersFromLostAndDoubledReplies) {
         EXPECT_EQ(t.duplicated, c.duplicated) << c.name;
         EXPECT_EQ(t.overtaken, c.overtaken) << c.name;
         EXPECT_EQ(t.messages, kSettle + c.readings.size()) << c.name;
+        EXPECT_EQ(t.aheadAtEnd, std::string(c.name) == "ahead at the end" ? 38u : 0u) << c.name;
     }
 }
 

@@ -13,7 +13,7 @@ Step SeqTally::Add(uint64_t seq) {
         return Step::kFirst;
     }
     if (seq > t_.last) t_.last = seq;
-    if (offset < base_ && index < kConfirm) {
+    if (offset < base_ && index < confirm_) {
         // The first message itself was overtaken: the count starts lower.
         base_ = offset;
         run_ = 0;
@@ -33,7 +33,7 @@ Step SeqTally::Add(uint64_t seq) {
     const int64_t lead = offset - base_;
     runLead_ = run_ == 0 || lead < runLead_ ? lead : runLead_;
     ++t_.overtaken;
-    if (++run_ >= kConfirm) {
+    if (++run_ >= confirm_) {
         // Never caught up: the replies behind the least lead made no message.
         t_.lost += static_cast<uint64_t>(runLead_);
         base_ += runLead_;
@@ -51,7 +51,7 @@ Step SeqTally::Unreadable() {
 
 Tally SeqTally::Get() const {
     Tally t = t_;
-    if (run_ >= kEndRun) t.lost += static_cast<uint64_t>(runLead_);
+    t.aheadAtEnd = run_;
     return t;
 }
 

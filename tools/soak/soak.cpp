@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +45,9 @@ struct Family {
     // Its wParam: of this length and without a number, the message was
     // read while its buffer was being refilled by the next reply.
     uintptr_t length;
+    // Messages running ahead that confirm a loss: long where replies come
+    // in batches of one read, short for the QR codes (one burst a message).
+    uint64_t confirm;
     uint32_t trouble;   // the family's base message (trouble reports)
     void (*serialPort)(int32_t port, int32_t baud);
     int32_t(OLVEX_CALL* open)(OLVEX_WINDOW);
@@ -52,19 +56,19 @@ struct Family {
 
 // The CAT emulator posts nothing: its simulator counts its relays.
 const Family kFamilies[] = {
-    {"reader", 'R', OLVEX_MSG_READER_CARD_DATA, 9, OLVEX_MSG_READER,
+    {"reader", 'R', OLVEX_MSG_READER_CARD_DATA, 9, SeqTally::kConfirm, OLVEX_MSG_READER,
      [](int32_t p, int32_t b) { ReaderSerialPort(p, b); }, ReaderAsyncOpen, ReaderAsyncClose},
-    {"nfc", 'N', OLVEX_MSG_NFC_CARD_DATA, 9, OLVEX_MSG_NFC_READER,
+    {"nfc", 'N', OLVEX_MSG_NFC_CARD_DATA, 9, SeqTally::kConfirm, OLVEX_MSG_NFC_READER,
      [](int32_t p, int32_t b) { NFCReaderSerialPort(p, b); }, NFCReaderAsyncOpen, NFCReaderAsyncClose},
-    {"pad", 'P', OLVEX_MSG_PAD_BC, 9, OLVEX_MSG_PAD,
+    {"pad", 'P', OLVEX_MSG_PAD_BC, 9, SeqTally::kConfirm, OLVEX_MSG_PAD,
      [](int32_t p, int32_t b) { PadSerialPort(p, static_cast<uint32_t>(b)); }, PadAsyncOpen, PadAsyncClose},
-    {"cat", 'C', OLVEX_MSG_CAT_DATA, 16, OLVEX_MSG_CAT,
+    {"cat", 'C', OLVEX_MSG_CAT_DATA, 16, SeqTally::kConfirm, OLVEX_MSG_CAT,
      [](int32_t p, int32_t b) { CATSerialPort(p, static_cast<uint32_t>(b)); }, CATAsyncOpen, CATAsyncClose},
-    {"catEmulator", 'E', 0, 0, 0, [](int32_t p, int32_t b) { CATEmulatorSerialPort(p, static_cast<uint32_t>(b)); },
+    {"catEmulator", 'E', 0, 0, 0, 0, [](int32_t p, int32_t b) { CATEmulatorSerialPort(p, static_cast<uint32_t>(b)); },
      CATEmulatorAsyncOpen, CATEmulatorAsyncClose},
-    {"spdcat", 'S', OLVEX_MSG_SPDCAT_FRAME, 15, OLVEX_MSG_SPDCAT,
+    {"spdcat", 'S', OLVEX_MSG_SPDCAT_FRAME, 15, SeqTally::kConfirm, OLVEX_MSG_SPDCAT,
      [](int32_t p, int32_t b) { SPDCATSerialPort(p, b); }, SPDCATAsyncOpen, SPDCATAsyncClose},
-    {"qr", 'Q', OLVEX_MSG_QR, 9, 0, [](int32_t p, int32_t b) { QRSerialPort(p, b); }, QRAsyncOpen, QRAsyncClose},
+    {"qr", 'Q', OLVEX_MSG_QR, 9, 5, 0, [](int32_t p, int32_t b) { QRSerialPort(p, b); }, QRAsyncOpen, QRAsyncClose},
 };
 constexpr size_t kFamilyCount = sizeof kFamilies / sizeof kFamilies[0];
 
@@ -83,7 +87,7 @@ struct Settings {
 };
 
 std::atomic<bool> gCounting{false};
-bool gTrace = false;  // OLVEX_SOAK_TRACE=1: the first irregular messages of each family
+bool gTrace = false;  // OLVEX_SOAK_TRACE=1: the first messages too many of each family, and what came before
 
 std::string Shown(const std::string& data) {
     std::string s;
@@ -103,13 +107,17 @@ struct FamilyRun {
     std::atomic<int> openResult{1};  // 1 while opening
     int32_t closeResult = 0;
     std::mutex mu;
-    SeqTally tally;
+    std::unique_ptr<SeqTally> tally;
     uint64_t trouble = 0;
     Clock::time_point lastNumbered{};
     int traced = 0;
+    static constexpr size_t kRecent = 8;
+    std::string recent[kRecent];
+    size_t recentAt = kRecent;
     std::thread thread;
 
     void Run() {
+        tally.reset(new SeqTally(family->confirm));
         olvextest::MessageWindow window;
         family->serialPort(port, 115200);
         openResult = family->open(window.handle());
@@ -121,22 +129,30 @@ struct FamilyRun {
             std::lock_guard<std::mutex> hold(mu);
             bool irregular = false;
             if (c.message == family->message && FindNumber(c.data, family->tag, &seq)) {
-                Step step = tally.Add(seq);
-                irregular = step != Step::kInStep && step != Step::kFirst;
+                // Codes run together: each number is a reply of its own.
+                if (c.data.size() >= 2 * family->length) tally->Merged();
+                for (size_t at = 0; at + family->length <= c.data.size(); at += family->length) {
+                    if (!FindNumber(c.data.substr(at, family->length), family->tag, &seq)) continue;
+                    irregular = tally->Add(seq) == Step::kDuplicated || irregular;
+                    if (c.data.size() < 2 * family->length) break;
+                }
                 lastNumbered = Clock::now();
             } else if (c.message == family->message && c.wParam == family->length) {
-                tally.Unreadable();
-                irregular = true;
+                tally->Unreadable();
             } else if (c.message == family->trouble && c.lParam == 0) {
                 ++trouble;
                 std::printf("%s: trouble report %d\n", family->name, c.signedWParam());
             } else {
-                tally.Other();
+                tally->Other();
                 irregular = true;
             }
-            if (gTrace && irregular && traced++ < 40)
-                std::printf("%s: message 0x%X, wParam %d, number %llu: %s\n", family->name, c.message,
-                            c.signedWParam(), static_cast<unsigned long long>(seq), Shown(c.data).c_str());
+            recent[recentAt++ % kRecent] = c.message == family->message ? Shown(c.data) : "(other)";
+            if (gTrace && irregular && traced++ < 40) {
+                std::printf("%s: message 0x%X, wParam %d: %s; the messages before:", family->name, c.message,
+                            c.signedWParam(), Shown(c.data).c_str());
+                for (size_t k = kRecent; k > 1; --k) std::printf(" %s", recent[(recentAt - k) % kRecent].c_str());
+                std::printf("\n");
+            }
         }
         closeResult = family->close();
     }
@@ -238,15 +254,16 @@ void Line(const char* what, double seconds, FamilyRun* runs, const Approvals& ap
     for (size_t i = 0; i < kFamilyCount; ++i) {
         if (kFamilies[i].message == 0) continue;
         std::lock_guard<std::mutex> hold(runs[i].mu);
-        Tally t = runs[i].tally.Get();
+        Tally t = runs[i].tally->Get();
         std::printf(" %s %llu", kFamilies[i].name, static_cast<unsigned long long>(t.messages));
         if (t.lost + t.duplicated > 0)
             std::printf(" (lost %llu dup %llu)", static_cast<unsigned long long>(t.lost),
                         static_cast<unsigned long long>(t.duplicated));
     }
-    std::printf("; approvals %llu+%llu, failed %llu; handles %ld, resident %ld KiB\n",
+    std::printf("; approvals %llu+%llu, failed %llu; handles %ld, resident %ld KiB",
                 static_cast<unsigned long long>(ap.sent.load()), static_cast<unsigned long long>(ap.sentEnc.load()),
                 static_cast<unsigned long long>(ap.failed.load()), p.handles, p.residentKb);
+    std::printf("%s\n", p.probed ? " (handles probed)" : "");
     std::fflush(stdout);
 }
 
@@ -334,7 +351,7 @@ int main(int argc, char** argv) {
         if (kFamilies[i].message == 0) runs[i].closeResult = kFamilies[i].close();
 
     bool pass = true;
-    std::printf("\nfamily        messages  first..last          lost   dup  overtaken (unreadable)  other  trouble\n");
+    std::printf("\nfamily        messages  first..last          lost   dup  overtaken (unreadable)  ahead at end  other  trouble\n");
     for (size_t i = 0; i < kFamilyCount; ++i) {
         const Family& f = kFamilies[i];
         if (runs[i].closeResult != 0) {
@@ -345,16 +362,19 @@ int main(int argc, char** argv) {
             std::printf("%-12s  (posts nothing: counted by its simulator)\n", f.name);
             continue;
         }
-        Tally t = runs[i].tally.Get();
+        Tally t = runs[i].tally->Get();
         double quietS = std::chrono::duration<double>(tEnd - runs[i].lastNumbered).count();
         bool ok = t.messages > 0 && t.lost == 0 && t.duplicated == 0 && quietS < 10;
-        std::printf("%-12s  %8llu  %8llu..%-8llu %5llu %5llu %10llu (%llu) %10llu %8llu%s\n", f.name,
+        std::printf("%-12s  %8llu  %8llu..%-8llu %5llu %5llu %10llu (%llu) %12llu %10llu %8llu%s\n", f.name,
                     static_cast<unsigned long long>(t.messages), static_cast<unsigned long long>(t.first),
                     static_cast<unsigned long long>(t.last), static_cast<unsigned long long>(t.lost),
                     static_cast<unsigned long long>(t.duplicated),
                     static_cast<unsigned long long>(t.overtaken), static_cast<unsigned long long>(t.unreadable),
-                    static_cast<unsigned long long>(t.other),
+                    static_cast<unsigned long long>(t.aheadAtEnd), static_cast<unsigned long long>(t.other),
                     static_cast<unsigned long long>(runs[i].trouble), ok ? "" : "  FAIL");
+        if (t.merged > 0)
+            std::printf("%s: %llu messages held several replies run together (each counted)\n", f.name,
+                        static_cast<unsigned long long>(t.merged));
         if (t.messages > 0 && quietS >= 10) std::printf("%s: no numbered reply in the last %.0f s\n", f.name, quietS);
         pass = pass && ok;
     }
@@ -369,11 +389,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", approvalsOk ? "" : "  FAIL");
     pass = pass && approvalsOk;
 
+    const char* what = start.probed ? " (probed: the count reads 0)" : "";
     const long memoryLimit = start.residentKb + s.memoryKb + start.residentKb * s.memoryPercent / 100;
-    bool handlesOk = start.handles >= 0 && end.handles <= start.handles + s.handleAllowance;
+    bool handlesOk = start.handles > 0 && end.handles <= start.handles + s.handleAllowance;
     bool memoryOk = start.residentKb > 0 && end.residentKb <= memoryLimit;
-    std::printf("handles       start %ld, end %ld (allowed up to %ld)%s\n", start.handles, end.handles,
-                start.handles + s.handleAllowance, handlesOk ? "" : "  FAIL");
+    std::printf("handles       start %ld, end %ld (allowed up to %ld)%s%s\n", start.handles, end.handles,
+                start.handles + s.handleAllowance, what, handlesOk ? "" : "  FAIL");
     std::printf("resident      start %ld KiB, end %ld KiB (allowed up to %ld KiB)%s\n", start.residentKb,
                 end.residentKb, memoryLimit, memoryOk ? "" : "  FAIL");
     pass = pass && handlesOk && memoryOk;
