@@ -15,7 +15,8 @@
 # OLVEX_SOAK_STREAM_MS the device replies' interval (5), OLVEX_SOAK_QR_MS
 # the QR codes' (500: a code ends after 200 ms without a byte),
 # OLVEX_SOAK_THREADS approval threads (4), OLVEX_SOAK_KEEP=1 keeps the
-# library's logs in build/soak-MODE.
+# library's logs in build/soak-MODE (build/soak-MODE-BUILD with
+# OLVEX_SOAK_BUILD).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -51,6 +52,8 @@ esac
 build=$(cd "$build" && pwd)
 tools=$build/tools
 work=$root/build/soak-$mode
+# A build of its own (ASan, say) runs beside the default one.
+if [ -n "${OLVEX_SOAK_BUILD:-}" ]; then work=$work-$(basename "$build"); fi
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -138,7 +141,7 @@ done
 
 status=0
 (cd "$work" && "${run[@]}" "$tools/soak/olvex_soak$exe" --minutes "$minutes" --warmup "$warmup" \
-  --host-port "$plain_port" --enc-port "$enc_port" --threads "$threads") | tr -d '\r' | tee "$work/soak.out" ||
+  --host-port "$plain_port" --enc-port "$enc_port" --threads "$threads") | sed -u 's/\r$//' | tee "$work/soak.out" ||
   status=1
 grep -q '^soak: PASS' "$work/soak.out" || status=1
 
