@@ -220,6 +220,20 @@ struct Approvals {
     void Resume() { paused = false; }
 };
 
+// The start and end figures: the least of several readings.  A receive
+// thread holds an event handle during each read of its port (Windows), so
+// one reading sees some of them and not others; a leak raises the floor.
+ProcessStats Floor() {
+    ProcessStats low = SampleProcess();
+    for (int i = 1; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ProcessStats s = SampleProcess();
+        if (s.handles < low.handles) low.handles = s.handles;
+        if (s.residentKb < low.residentKb) low.residentKb = s.residentKb;
+    }
+    return low;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: olvex_soak [--minutes M] [--warmup S] [--period S] [--first-port N]\n"
@@ -320,7 +334,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(s.warmupS));
     // The start: no conversation under way; counting begins here.
     ap.Pause();
-    ProcessStats start = SampleProcess();
+    ProcessStats start = Floor();
     ap.sent = ap.answered = ap.failed = ap.wrong = ap.sentEnc = ap.answeredEnc = 0;
     gCounting = true;
     ap.Resume();
@@ -341,7 +355,7 @@ int main(int argc, char** argv) {
     ap.Pause();
     gCounting = false;
     const Clock::time_point tEnd = Clock::now();
-    ProcessStats end = SampleProcess();
+    ProcessStats end = Floor();
     Line("end  ", std::chrono::duration<double>(tEnd - t0).count(), runs, ap, end);
     gStop = true;
     for (std::thread& w : workers) w.join();
