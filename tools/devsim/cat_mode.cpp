@@ -17,6 +17,13 @@
 //   --no-relay                  skip the conversation: start with the pen
 // The faults act on the CAT's messages: --split and --together (all pen
 // frames in one write), --bad-lrc, --delay, --silent.
+// --stream MS: with --no-relay a CAT frame "C" and the number every MS ms
+// after the signature; else one relay conversation after another, each
+// telegram led by "E" and its number, and the answer (a host that echoes
+// the request) must hold it again; every 5 s a line "stream: N telegrams,
+// N answered, N wrong, N lost" (lost: no answer within 30 s).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +32,8 @@
 
 namespace olvexsim {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr size_t kVisible = 10;  // the framing bytes of an answer that are printed
 
@@ -55,7 +64,7 @@ public:
         else if (a == "--lone-ack") loneAck_ = true;
         else if (a == "--progress" && (v = next())) progress_ = std::atoi(v);
         else if (a == "--answer" && (v = next())) answer_ = v;
-        else if (a == "--no-relay") state_ = kSigning;
+        else if (a == "--no-relay") relay_ = false, state_ = kSigning;
         else return false;
         return true;
     }
@@ -70,6 +79,32 @@ public:
                      "  --frame TEXT         a CAT frame after the pen points; --lone-ack an ACK byte\n"
                      "  --progress N         progress frames before the answer to a write-read command\n"
                      "  --answer TEXT        the data of that answer (default 7)\n");
+    }
+
+    bool Streams() override {
+        streaming_ = true;
+        if (relay_) state_ = kIdle;  // the first conversation is the first reply
+        return true;
+    }
+
+    bool Stream(Link& link, unsigned long seq) override {
+        if (state_ != kIdle) {
+            if (relay_ && state_ != kSigning && Clock::now() - started_ > std::chrono::seconds(30)) {
+                ++lost_;
+                state_ = kIdle;
+            }
+            return false;
+        }
+        if (!relay_) {
+            link.Answer(olvextest::CatFrame(Numbered('C', seq)));
+            return true;
+        }
+        number_ = Numbered('E', seq);
+        ++telegrams_;
+        started_ = lastOpen_ = Clock::now();
+        state_ = kWaitDestination;
+        Open(link);
+        return true;
     }
 
     void Start(Link& link) override {
@@ -87,12 +122,20 @@ public:
             case kWaitEnq:
                 if (!Begins(held, n, "ENQ")) return Skip(held, n, "ENQ");
                 Say("ENQ");
-                link.Answer(ToBytesOf(std::string("\x02") + telegram_ + "\x03" + "\x1A\x0D"));
+                link.Answer(ToBytesOf(std::string("\x02") + number_ + telegram_ + "\x03" + "\x1A\x0D"));
                 Say("telegram sent");
                 state_ = kWaitAnswer;
                 return 3;
             case kWaitAnswer:
                 // The answer comes in one burst (the relay writes it at once).
+                if (streaming_) {
+                    bool ours = n >= number_.size() &&
+                                std::search(held, held + n, number_.begin(), number_.end()) != held + n;
+                    ++(ours ? answered_ : wrong_);
+                    link.Raw(std::string("ACK"));
+                    state_ = kWaitEot;
+                    return n;
+                }
                 std::printf("answer from the host (%zu bytes): %s\n", n, Masked(held, n).c_str());
                 std::fflush(stdout);
                 link.Raw(std::string("ACK"));
@@ -102,6 +145,10 @@ public:
                 if (!Begins(held, n, "EOT")) return Skip(held, n, "EOT");
                 Say("EOT");
                 ++*commands;
+                if (streaming_) {
+                    state_ = kIdle;  // the next conversation when the next reply is due
+                    return 3;
+                }
                 state_ = kSigning;
                 Sign(link);
                 return 3;
@@ -113,11 +160,32 @@ public:
     }
 
     void Idle(Link& link) override {
+        if (streaming_) {
+            StreamIdle(link);
+            return;
+        }
         if (state_ == kWaitDestination && ++idleTurns_ % 5 == 0) Open(link);  // the port may not have been open yet
         if (state_ == kSigning) Sign(link);
     }
 
 private:
+    // Idle is called after every short read while streaming: time, not
+    // turns, paces the CR that repeats until the library answers.
+    void StreamIdle(Link& link) {
+        Clock::time_point now = Clock::now();
+        if (relay_ && state_ == kWaitDestination && now - lastOpen_ > std::chrono::seconds(1)) {
+            lastOpen_ = now;
+            Open(link);
+        }
+        if (state_ == kSigning) Sign(link);
+        if (relay_ && now - lastSummary_ > std::chrono::seconds(5)) {
+            lastSummary_ = now;
+            std::printf("stream: %lu telegrams, %lu answered, %lu wrong, %lu lost\n", telegrams_, answered_, wrong_,
+                        lost_);
+            std::fflush(stdout);
+        }
+    }
+
     enum State { kWaitDestination, kWaitEnq, kWaitAnswer, kWaitEot, kSigning, kIdle };
 
     static Bytes ToBytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -202,6 +270,11 @@ private:
     std::string answer_ = "7";
     State state_ = kWaitDestination;
     int idleTurns_ = 0;
+    bool relay_ = true;
+    bool streaming_ = false;
+    std::string number_;  // the running conversation's number
+    unsigned long telegrams_ = 0, answered_ = 0, wrong_ = 0, lost_ = 0;
+    Clock::time_point started_, lastOpen_, lastSummary_;
 };
 
 }  // namespace

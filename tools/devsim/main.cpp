@@ -2,7 +2,8 @@
 // can be tried without hardware.
 //
 //   olvexsim MODE [--port NAME] [--split N] [--together] [--bad-lrc]
-//                 [--delay MS] [--silent] [--exit-after N] [-v] [mode options]
+//                 [--delay MS] [--silent] [--exit-after N] [--stream MS] [-v]
+//                 [mode options]
 //
 // On POSIX without --port it makes a pseudo-terminal and prints its path on
 // the first line of standard output: put it in OLVEXCOMM_COM<n> and open
@@ -10,6 +11,8 @@
 // device end of a null-modem pair.  `olvexsim --help` lists the modes.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,13 +35,15 @@ std::map<std::string, Entry>& Modes() {
 int Usage(const Mode* mode) {
     std::fprintf(stderr,
                  "usage: olvexsim MODE [--port NAME] [--split N] [--together] [--bad-lrc]\n"
-                 "                [--delay MS] [--silent] [--exit-after N] [-v] [mode options]\n"
+                 "                [--delay MS] [--silent] [--exit-after N] [--stream MS] [-v]\n"
+                 "                [mode options]\n"
                  "  --split N        write each answer in pieces of N bytes, 80 ms apart\n"
                  "  --together       all frames of one answer in one write\n"
                  "  --bad-lrc        alter the last byte of every frame\n"
                  "  --delay MS       wait before each answer\n"
                  "  --silent         read, never answer\n"
-                 "  --exit-after N   end after N commands\n");
+                 "  --exit-after N   end after N commands\n"
+                 "  --stream MS      unasked, a numbered reply every MS ms (modes that have one)\n");
     if (mode != nullptr) {
         mode->Usage(stderr);
     } else {
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
     std::string portName;
     Faults faults;
     long exitAfter = -1;
+    int streamMs = 0;
     bool verbose = false;
     g_argc = argc;
     g_argv = argv;
@@ -81,8 +87,14 @@ int main(int argc, char** argv) {
         else if (a == "--delay" && (v = NextArg())) faults.delayMs = std::atoi(v);
         else if (a == "--silent") faults.silent = true;
         else if (a == "--exit-after" && (v = NextArg())) exitAfter = std::atol(v);
+        else if (a == "--stream" && (v = NextArg()) && std::atoi(v) > 0) streamMs = std::atoi(v);
         else if (a == "-v") verbose = true;
         else if (!mode->Option(a, NextArg)) return Usage(mode.get());
+    }
+
+    if (streamMs > 0 && !mode->Streams()) {
+        std::fprintf(stderr, "olvexsim: mode %s has nothing to stream\n", argv[1]);
+        return 2;
     }
 
     std::unique_ptr<olvextest::DeviceEnd> port;
@@ -98,8 +110,19 @@ int main(int argc, char** argv) {
     mode->Start(link);
     Bytes held;
     long commands = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(streamMs);
+    Clock::time_point due = Clock::now() + period;
+    unsigned long seq = 1;
     while ((exitAfter < 0 || commands < exitAfter) && !mode->Finished()) {
-        olvextest::Bytes in = port->Read(200, 20);
+        int waitMs = 200, quietMs = 20;
+        if (streamMs > 0) {
+            // Read only until the next reply is due.
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+            waitMs = left < 1 ? 1 : left > 200 ? 200 : static_cast<int>(left);
+            quietMs = 1;
+        }
+        olvextest::Bytes in = port->Read(waitMs, quietMs);
         held.insert(held.end(), in.begin(), in.end());
         while (!held.empty()) {
             size_t used = mode->Take(link, held.data(), held.size(), &commands);
@@ -107,6 +130,11 @@ int main(int argc, char** argv) {
             held.erase(held.begin(), held.begin() + static_cast<long>(std::min(used, held.size())));
         }
         mode->Idle(link);
+        if (streamMs > 0 && Clock::now() >= due) {
+            if (mode->Stream(link, seq)) ++seq;
+            // Behind schedule (a loaded machine): no burst to catch up.
+            due = std::max(due + period, Clock::now());
+        }
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 //   --damaged-first    every answer follows, in the same write, a copy of
 //                      itself with a wrong LRC (the first of two frames read
 //                      together is damaged)
+// --stream: card data (0xD2) "N" and the number.
 #include <cstring>
 
 #include "reader_replies.h"
@@ -86,6 +87,12 @@ public:
             link.Answer(frames);
         }
         return used;
+    }
+
+    bool Streams() override { return true; }
+    bool Stream(Link& link, unsigned long seq) override {
+        link.Answer(DeviceFrameBytes(0xD2, Numbered('N', seq)));
+        return true;
     }
 
 private:

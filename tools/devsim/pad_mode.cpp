@@ -10,7 +10,8 @@
 //   --stray-cat        a CAT frame on the line before every answer
 //   --card TEXT        track data of the built-in reader's card
 // The signature (0xA2) is a 128 x 64 one-bit pixel block, 1024 bytes, with
-// one stroke drawn on it.
+// one stroke drawn on it.  --stream: line-touch replies (0xBC) "P" and the
+// number.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,12 @@ public:
         }
         ++*commands;
         return used;
+    }
+
+    bool Streams() override { return true; }
+    bool Stream(Link& link, unsigned long seq) override {
+        link.Answer(DeviceFrameBytes(0xBC, Numbered('P', seq)));
+        return true;
     }
 
 private:

@@ -7,7 +7,8 @@
 //   --oversize N     after the codes, one burst of N bytes
 //   --repeat         send the codes again and again
 // --split N writes each burst in pieces 80 ms apart (one code, several
-// reads); --delay adds to every gap.
+// reads); --delay adds to every gap.  --stream: codes "Q" and the number
+// (keep MS above the library's 200 ms, or the codes run into one burst).
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,7 @@ public:
     }
 
     void Idle(Link& link) override {
+        if (streaming_) return;
         if (next_ >= codes_.size() || Clock::now() < due_) return;
         const std::string& code = codes_[next_];
         link.Trace("code of %zu bytes", code.size());
@@ -73,12 +75,23 @@ public:
         due_ = Clock::now() + std::chrono::milliseconds(gapMs_);
     }
 
+    bool Streams() override {
+        streaming_ = true;  // no other code in between
+        return true;
+    }
+    bool Stream(Link& link, unsigned long seq) override {
+        std::string code = Numbered('Q', seq);
+        link.Answer(Bytes(code.begin(), code.end()));
+        return true;
+    }
+
 private:
     std::vector<std::string> codes_;
     int gapMs_ = 1000;
     int partGapMs_ = 0;
     size_t oversize_ = 0;
     bool repeat_ = false;
+    bool streaming_ = false;
     size_t next_ = 0;
     Clock::time_point due_;
 };

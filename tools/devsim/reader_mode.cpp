@@ -8,6 +8,7 @@
 //   --pin-block        key-in replies carry the card number as a PIN block
 //                      for DecryptPwdCardNo
 // With --together a 0xD6 status frame follows the answer in the same write.
+// --stream: card data (0xD2) "R" and the number.
 #include <cstring>
 
 #include "card_block.h"
@@ -65,6 +66,12 @@ public:
         if (!frames.empty()) link.Answer(frames);
         ++*commands;
         return used;
+    }
+
+    bool Streams() override { return true; }
+    bool Stream(Link& link, unsigned long seq) override {
+        link.Answer(DeviceFrameBytes(0xD2, Numbered('R', seq)));
+        return true;
     }
 
 private:

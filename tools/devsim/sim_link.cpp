@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <thread>
 
 #include "core/frame.h"
@@ -48,6 +49,12 @@ void Link::Answer(const std::vector<Bytes>& frames) {
         }
     }
     if (faults_.together) Send(all);
+}
+
+std::string Numbered(char tag, unsigned long seq) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%c%08lu", tag, seq % 100000000UL);
+    return text;
 }
 
 Bytes DeviceFrameBytes(uint8_t code, const std::string& data) {

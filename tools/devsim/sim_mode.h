@@ -76,6 +76,15 @@ public:
     virtual void Idle(Link&) {}
     // True when the mode is done (scripted conversations): the program ends.
     virtual bool Finished() const { return false; }
+    // --stream MS, once before Start: whether the mode has a numbered reply
+    // to stream (it may turn its other unasked output off).
+    virtual bool Streams() { return false; }
+    // Called when the next numbered reply is due (every MS milliseconds):
+    // send reply number seq (from 1) in the mode's own form, its number in
+    // the data where the family delivers it intact.  False when it cannot
+    // go now (a conversation still runs): the skeleton asks again soon,
+    // with the same number.
+    virtual bool Stream(Link&, unsigned long /*seq*/) { return false; }
 };
 
 using ModeFactory = std::unique_ptr<Mode> (*)();
@@ -88,6 +97,10 @@ struct ModeRegistration {
 #define OLVEXSIM_MODE(name, summary, Type)                                         \
     static const ::olvexsim::ModeRegistration olvexsim_registration_##Type(        \
         name, summary, []() -> std::unique_ptr<::olvexsim::Mode> { return std::unique_ptr<::olvexsim::Mode>(new Type()); })
+
+// A streamed reply's number as it goes into the data: the tag letter of
+// the family and eight digits ("R00000042"), read back by the soak run.
+std::string Numbered(char tag, unsigned long seq);
 
 // Device frames (reader, NFC, pad): STX, length, code, data, ETX, LRC.
 Bytes DeviceFrameBytes(uint8_t code, const std::string& data);

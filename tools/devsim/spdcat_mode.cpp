@@ -8,6 +8,7 @@
 //   --no-etx         answer frames lack their ETX
 //   --trailer HEX    the answer frames' two trailer bytes (default 4B21)
 // With --together the ACK run and the answer frame go in one write.
+// --stream: frames with the body "S" and the number.
 #include <cstdlib>
 #include <cstring>
 
@@ -75,6 +76,12 @@ public:
         last_ = Frame(reply_);
         link.Answer(std::vector<Bytes>{SpdcatRun(kAck), last_});
         return s.consume;
+    }
+
+    bool Streams() override { return true; }
+    bool Stream(Link& link, unsigned long seq) override {
+        link.Answer(Frame(Numbered('S', seq)));
+        return true;
     }
 
 private:
