@@ -22,16 +22,8 @@ const LinkFamily kCat{"olvexcomm.cat", kCatPair, [](const char* f) { return CATL
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-struct Want {
-    uint32_t message;
-    int32_t wParam;
-    Bytes data;  // of a data message
-};
-Want Data(const Bytes& b) { return {OLVEX_MSG_CAT_DATA, static_cast<int32_t>(b.size()), b}; }
-Want Report(int32_t code) { return {OLVEX_MSG_CAT, code, {}}; }
-std::string Shown(uint32_t message, int32_t wParam, const std::string& hex) {
-    return std::to_string(message) + " " + std::to_string(wParam) + " " + hex;
-}
+Want Data(const Bytes& b) { return DataMsg(OLVEX_MSG_CAT_DATA, b); }
+Want Report(int32_t code) { return ReportMsg(OLVEX_MSG_CAT, code); }
 
 // A message the header documents for this link, whatever bytes caused it.
 bool Documented(const Captured& m, std::string* why) {
@@ -65,21 +57,6 @@ class CatFaults : public FaultRows {
 protected:
     CatFaults() : FaultRows(kCat) {}
 
-    void Expect(const std::vector<Want>& wants, const std::string& row) {
-        for (const Want& w : wants) {
-            Captured m = Next();
-            const bool report = w.message == static_cast<uint32_t>(OLVEX_MSG_CAT);
-            EXPECT_EQ(Shown(m.message, m.signedWParam(), report ? "" : Hex(ToBytes(m.data))),
-                      Shown(w.message, w.wParam, Hex(w.data)))
-                << row;
-            if (report) EXPECT_EQ(m.lParam, 0) << row;
-            if (!report) EXPECT_TRUE(m.nulAfter) << row;
-        }
-    }
-    void ExpectNothingMore(const std::string& row) {
-        for (const Captured& m : window.Collect(400))
-            ADD_FAILURE() << row << ": more: " << m.message << " " << m.signedWParam();
-    }
     // The end of every row: closes, opens and posts a good frame.
     void WorksAgain() {
         Reopen();

@@ -74,6 +74,25 @@ Captured FaultRows::Next(int ms) {
     return c;
 }
 
+void FaultRows::Expect(const std::vector<Want>& wants, const std::string& row) {
+    auto shown = [](uint32_t message, int32_t wParam, const std::string& hex) {
+        return std::to_string(message) + " " + std::to_string(wParam) + " " + hex;
+    };
+    for (const Want& w : wants) {
+        Captured m = Next();
+        EXPECT_EQ(shown(m.message, m.signedWParam(), w.report ? "" : Hex(ToBytes(m.data))),
+                  shown(w.message, w.wParam, Hex(w.data)))
+            << row;
+        if (w.report) EXPECT_EQ(m.lParam, 0) << row;
+        if (!w.report) EXPECT_TRUE(m.nulAfter) << row;
+    }
+}
+
+void FaultRows::ExpectNothingMore(const std::string& row) {
+    for (const Captured& m : window.Collect(400))
+        ADD_FAILURE() << row << ": one more message " << m.message << " " << m.signedWParam();
+}
+
 void FaultRows::Reopen() {
     EXPECT_EQ(family_.close(), 0);
     ASSERT_EQ(family_.open(window.handle()), 0);

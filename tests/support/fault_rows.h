@@ -24,6 +24,17 @@ struct LinkFamily {
     int32_t (*close)();
 };
 
+// A message a row expects: a report (lParam 0) or data (lParam the
+// library's buffer: the bytes and a NUL).
+struct Want {
+    uint32_t message;
+    int32_t wParam;
+    Bytes data;
+    bool report;
+};
+inline Want DataMsg(uint32_t message, const Bytes& b) { return {message, static_cast<int32_t>(b.size()), b, false}; }
+inline Want ReportMsg(uint32_t message, int32_t code) { return {message, code, {}, true}; }
+
 // Line noise of a fixed seed.
 Bytes Noise(size_t n, uint32_t seed);
 
@@ -49,6 +60,10 @@ protected:
     Bytes Answer(int waitMs = 1500) { return pair.device->Read(waitMs, 150); }
     // The next message, or one with message 0 when none came in time.
     Captured Next(int ms = 5000);
+    // The next messages are these, in order.
+    void Expect(const std::vector<Want>& wants, const std::string& row);
+    // No message within 400 ms.
+    void ExpectNothingMore(const std::string& row);
     // Close and open again: both 0.
     void Reopen();
     std::string LogText() const;
