@@ -67,11 +67,22 @@ CatReceivePass::Exit CatReceivePass::Pass() {
     // failed read brought nothing (a port unplugged fails at once): the
     // bytes held wait, unexamined, so that the thread neither spins nor
     // logs them at each failure.
-    if (buf_.Fill(f_.handle.load()) < 0) {
+    const int32_t got = buf_.Fill(f_.handle.load());
+    if (got < 0) {
         Pause();
         return kNextPass;
     }
     if (buf_.count() == 0) return kEndPass;
+    // Bytes that wait for more while the line stays quiet (noise that
+    // began like a message, a CAT reset mid-frame) would swallow the
+    // CAT's next CR or frame: dropped after about a second.
+    idleReads_ = got > 0 ? 0 : idleReads_ + 1;
+    if (idleReads_ >= kUnfinishedIdleReads) {
+        idleReads_ = 0;
+        LogHeld();
+        if (rules_.posLink && buf_.data()[0] == kStx) ReportOnBase(-kFrameIncomplete);
+        return kEndPass;
+    }
     // 2. Short frames at the front: ring, signature point, message.
     if (rules_.posLink) TakeShortFrames();
     // 3. The bytes held, also when none remain.

@@ -175,3 +175,19 @@ TEST_F(CatFaults, NoiseFloodGivesOnlyDocumentedMessagesThenAFrameArrives) {
     ExpectNothingMore("after the noise");
     WorksAgain();
 }
+
+TEST_F(CatFaults, FrameLeftUnfinishedIsDroppedOnceTheLineIsQuiet) {
+    // A CAT reset mid-frame: the start would swallow the next frame, and
+    // stray text the next CR.
+    const Bytes frame = CatFrame("NE001234");
+    ASSERT_TRUE(pair.device->Write(Bytes(frame.begin(), frame.begin() + 8)));
+    Expect({Report(-2)}, "unfinished frame");
+    ASSERT_TRUE(pair.device->Write(frame));
+    Expect({Data(frame)}, "the next frame");
+    ASSERT_TRUE(pair.device->Write(ToBytes("xS:")));  // may still become a destination
+    Pause(3000);
+    ASSERT_TRUE(pair.device->Write(ToBytes("\r")));
+    EXPECT_EQ(Text(Answer()), "DESTINATION");
+    ExpectNothingMore("unfinished");
+    WorksAgain();
+}
