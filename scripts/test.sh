@@ -16,17 +16,23 @@ passed=0
 failed=0
 broken=()
 
+# Every suite writes its files under build/scratch/NAME, which the scan
+# for secrets reads at the end.
+rm -rf "$root/build/scratch"
+
 # Runs one GoogleTest binary, keeps its output, and adds up its counts.
 run_suite() {
   local name=$1; shift
   echo "== $name"
-  "$@" --gtest_brief=1 >"$logs/$name.log" 2>&1
+  local scratch=$root/build/scratch/$name
+  case $name in wine-*) scratch="Z:$(echo "$scratch" | tr / '\\')" ;; esac
+  OLVEXTEST_SCRATCH=$scratch "$@" --gtest_brief=1 >"$logs/$name.log" 2>&1
   local rc=$?
   local p f
-  p=$(grep -oE '^\[  PASSED  \] [0-9]+' "$logs/$name.log" | grep -oE '[0-9]+$' | tail -1)
-  f=$(grep -oE '^\[  FAILED  \] [0-9]+ tests?,' "$logs/$name.log" | grep -oE '[0-9]+' | tail -1)
+  p=$(grep -aoE '^\[  PASSED  \] [0-9]+' "$logs/$name.log" | grep -oE '[0-9]+$' | tail -1)
+  f=$(grep -aoE '^\[  FAILED  \] [0-9]+ tests?,' "$logs/$name.log" | grep -oE '[0-9]+' | tail -1)
   p=${p:-0}; f=${f:-0}
-  grep -E '^\[  FAILED  \]|Failure|ERROR|Sanitizer' "$logs/$name.log" | head -40
+  grep -aE '^\[  FAILED  \]|Failure|ERROR|Sanitizer' "$logs/$name.log" | head -40
   if [ $rc -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi  # a crash or a sanitizer report
   passed=$((passed + p)); failed=$((failed + f))
   [ $rc -eq 0 ] || broken+=("$name")
@@ -92,6 +98,12 @@ if scripts/fuzz.sh "${OLVEX_FUZZ_SECONDS:-20}"; then
 else
   failed=$((failed + 1)); broken+=("fuzz")
 fi
+
+# No card number, track data, PIN block or test key in anything the run
+# wrote: the logs of every suite and the captured output.
+one_check log-scan bash -c 'python3 scripts/scan-logs.py --self-test &&
+  python3 scripts/scan-logs.py --keys build/native/tests build/asan/tests build/win32/tests build/scratch \
+    --sources tests tools --scan build/scratch build/logs'
 
 echo
 [ ${#broken[@]} -eq 0 ] || echo "failing: ${broken[*]}"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "core/local_time.h"
 #include "olvexcomm_version.h"
@@ -44,9 +45,20 @@ bool SetLogFolder(LogTarget& target, const char* folder) {
     return true;
 }
 
+namespace {
+// One writer at a time in the process: the C library's append is a seek and
+// a write (not one step on every platform), and a raw line is three writes.
+// Never destroyed: receive threads may still log while the process ends.
+std::recursive_mutex& LogLock() {
+    static std::recursive_mutex* lock = new std::recursive_mutex;
+    return *lock;
+}
+}  // namespace
+
 void LogWrite(const char* folder, const char* module, int header, const char* label, int lineEnd,
               const void* bytes, int32_t length) {
     if (gLogLevel <= 0 || length <= 0 || folder == nullptr || module == nullptr) return;
+    std::lock_guard<std::recursive_mutex> hold(LogLock());
     if (!platform::PathExists(folder)) MakeFolders(folder);
 
     std::tm day{};
@@ -157,6 +169,7 @@ void LogOut(const LogTarget& t, const char* label, int32_t result) {
 
 void LogRaw(const LogTarget& t, const char* label, const void* bytes, int32_t length,
             const char* prefixFormat, ...) {
+    std::lock_guard<std::recursive_mutex> hold(LogLock());
     va_list args;
     va_start(args, prefixFormat);
     LogPrintV(t.folder, t.module, 1, label, 0, prefixFormat, args);

@@ -1,6 +1,7 @@
 #include "scratch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,7 +20,11 @@ std::string gScratch;
 
 bool EnterScratchFolder() {
     std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
+    // OLVEXTEST_SCRATCH: where the run's folder goes (the test command keeps
+    // them in the build tree to scan the logs for secrets afterwards).
+    const char* chosen = std::getenv("OLVEXTEST_SCRATCH");
+    fs::path base = chosen != nullptr && *chosen != '\0' ? fs::path(chosen) : fs::temp_directory_path(ec);
+    if (chosen != nullptr && *chosen != '\0') fs::create_directories(base, ec);
     if (ec) base = fs::current_path();
     std::random_device rd;
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -80,6 +85,16 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 
 void RemoveTree(const std::string& path) {
     std::error_code ec;
+    const char* kept = std::getenv("OLVEXTEST_SCRATCH");
+    if (kept != nullptr && *kept != '\0' && fs::exists(path, ec)) {
+        // Moved beside the run's folder instead, so that the scan of the
+        // logs after the run sees what the tests cleared away.
+        static std::atomic<int> moved{0};
+        const fs::path shelf = fs::path(gScratch + ".removed");
+        fs::create_directories(shelf, ec);
+        fs::rename(path, shelf / std::to_string(++moved), ec);
+        if (!ec) return;
+    }
     fs::remove_all(path, ec);
 }
 

@@ -5,7 +5,8 @@
 
 namespace olvextest {
 
-// Makes a fresh folder under the system's temporary folder and enters it.
+// Makes a fresh folder under OLVEXTEST_SCRATCH, else under the system's
+// temporary folder, and enters it.
 bool EnterScratchFolder();
 // The scratch folder entered at start-up.
 const std::string& ScratchFolder();
@@ -17,6 +18,7 @@ bool MakeFolder(const std::string& path);
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> ListFolder(const std::string& folder);
+// Removes a folder tree; under OLVEXTEST_SCRATCH it is moved aside instead.
 void RemoveTree(const std::string& path);
 // The local date of days ago as log file names carry it, "YYYYMMDD".
 std::string DateStamp(int daysAgo);

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/log.h"
 #include "olvexcomm_version.h"
@@ -73,6 +75,42 @@ TEST_F(LogTest, RawLineInThreePieces) {
     EXPECT_EQ(std::regex_replace(text, std::regex(kHeader), "H"),
               "H[ReaderAsyncSerialRead    ] OUT [4, " + bytes + "]\r\n"
               "H[ReaderAsyncSerialRead    ] OUT [0, ]\r\n");
+}
+
+// Receive threads and the POS's calls log to the same file at once: every
+// line, raw lines of three pieces too, must come out whole.
+TEST_F(LogTest, LinesFromThreadsAtOnceStayWhole) {
+    LogTarget t{};
+    SetLogFolder(t, folder_.c_str());
+    std::snprintf(t.module, sizeof t.module, "%s", kModule);
+    constexpr int kThreads = 4, kLines = 300;
+    std::vector<std::thread> threads;
+    for (int id = 0; id < kThreads; ++id) {
+        threads.emplace_back([&t, id] {
+            const std::string bytes(40, char('a' + id));
+            for (int i = 0; i < kLines; ++i) {
+                if (i % 2 == 0)
+                    LogRaw(t, "Thread", bytes.data(), static_cast<int32_t>(bytes.size()), " OUT [%d, ", id);
+                else
+                    LogLine(t, "Thread", " LINE [%d, %s]", id, bytes.c_str());
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    const std::string text = ReadFile(TodayFile());
+    const std::regex line(kHeader + R"(\[Thread                   \] (OUT|LINE) \[([0-3]), ([a-d]{40})\]\r\n)");
+    size_t whole = 0, at = 0, broken = 0, mixed = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), e; it != e; ++it) {
+        const std::smatch& m = *it;
+        if (static_cast<size_t>(m.position(0)) != at) ++broken;  // text between lines
+        if (m.str(3) != std::string(40, char('a' + std::stoi(m.str(2))))) ++mixed;
+        at = static_cast<size_t>(m.position(0) + m.length(0));
+        ++whole;
+    }
+    EXPECT_EQ(broken, 0u);
+    EXPECT_EQ(mixed, 0u);
+    EXPECT_EQ(at, text.size());
+    EXPECT_EQ(whole, static_cast<size_t>(kThreads * kLines));
 }
 
 TEST_F(LogTest, CreatesNestedFoldersLevelByLevel) {
