@@ -106,9 +106,9 @@ TEST_F(SpdcatFaults, MergedAndSplitAtEveryPosition) {
         Pause(60);
         ASSERT_TRUE(pair.device->Write(Bytes(stream.begin() + k, stream.end())));
         Expect({Frame(a), AckRun(), Frame(b)}, row);
-        // Each frame answered with its own run.
-        EXPECT_EQ(Hex(Answer()), Hex(Concat({kAckRun, kAckRun}))) << row;
     }
+    // Each frame answered with its own run.
+    EXPECT_EQ(Answer(), Bytes(8 * stream.size(), 0x06));
     ExpectNothingMore("split");
     WorksAgain();
 }
