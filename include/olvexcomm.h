@@ -579,8 +579,8 @@ OLVEX_API int32_t OLVEX_CALL PadReaderKeyInCardData(char *out, const char *k, co
  * A short frame split across reads is kept until it is whole.  The 8-byte
  * CAT frame carrying the one data byte '9' clears the signature point
  * store (and is posted); the 8-byte pad initialisation frame (0xA0 at
- * offset 3) is dropped.  A lone NAK is held until more bytes come (it is
- * not posted).  The signature point store holds 8192 points; further
+ * offset 3) is dropped.  A lone NAK is held until more bytes come or the
+ * line has been quiet for about a second (it is not posted).  The signature point store holds 8192 points; further
  * points are dropped until it is cleared (by the '9' frame or by
  * CATAsyncSaveToBitmap).  In the "olvexcomm.cat" log every byte from
  * the first STX on (telegrams, CAT frames) is written as '*'.  While a relay runs (up to 20 s plus
