@@ -107,12 +107,16 @@ OLVEX_API int32_t OLVEX_CALL DecodingBase64(const char *text, int32_t length, ui
  * data length, lParam the address of a library buffer holding the data and
  * a NUL, valid until the next reply of that kind or ReaderAsyncClose.
  * Trouble reports come on OLVEX_MSG_READER itself with lParam 0: wParam 0
- * for more than 30 failed reads in a row or a leading frame with a bad LRC
- * among two received together; -1 no STX (the bytes up to the next STX are
- * dropped and a frame behind them is still delivered), -4 no ETX, -5 bad
- * LRC (all held bytes dropped); -2 for announced frames longer than the 4096-byte
- * receive buffer, which can never complete (dropped when the buffer is
- * full).  A read that brings more bytes than the buffer has room for keeps
+ * for more than 30 failed reads in a row (an unplugged reader: one report
+ * per 31 failed reads for as long as it stays open, the bytes held
+ * dropped) or a leading frame with a bad LRC among two received together;
+ * -1 no STX (the bytes up to the next STX are dropped and a frame behind
+ * them is still delivered), -4 no ETX, -5 bad LRC (all held bytes
+ * dropped); -2 for a frame that cannot complete: its length field
+ * announces more than the 4096-byte receive buffer (reported once the
+ * length is read; the bytes up to the next STX dropped, a frame behind
+ * them delivered), or its rest has not come 1 s after its last byte
+ * (dropped, so that it cannot take the next reply as its rest).  A read that brings more bytes than the buffer has room for keeps
  * the rest for the next pass: nothing is lost.  Reply data that with the
  * port-name prefix would pass 4095 bytes is cut to 4095.  The reader log
  * shows replies that may carry card data or keys as '*' of their length:
@@ -274,7 +278,8 @@ OLVEX_API int32_t OLVEX_CALL ReaderCheckCardKindPrefix(char *out);
  * card data) and 0x0D among them, comes on OLVEX_MSG_NFC_READER itself as
  * data; trouble reports come there with lParam 0 (wParam 0 after more than
  * 30 failed reads or for a damaged first frame of two read together, else
- * -1 no STX, -4 no ETX, -5 bad LRC). */
+ * -1 no STX, -4 no ETX, -5 bad LRC, -2 for a frame that cannot complete),
+ * with the card reader's rules for each. */
 #define OLVEX_MSG_NFC_INIT (OLVEX_MSG_NFC_READER + 1)        /* 0xD0 */
 #define OLVEX_MSG_NFC_STATUS (OLVEX_MSG_NFC_READER + 2)      /* 0xD1 */
 #define OLVEX_MSG_NFC_INTEGRITY (OLVEX_MSG_NFC_READER + 3)   /* 0xD4 */
@@ -380,15 +385,18 @@ OLVEX_API int32_t OLVEX_CALL DecryptPwdCardNo(const char *data, const char *key_
  * one buffer, 1127 and 1146 one, 1129 and OLVEX_MSG_PAD_CARD_DATA one.
  * The messages marked "code+data" carry the reply code as their first byte.
  * OLVEX_MSG_PAD itself (1124) carries:
- *   wParam 0, lParam 0: more than 30 failed reads in a row; a CAT frame
+ *   wParam 0, lParam 0: more than 30 failed reads in a row (an unplugged
+ *     pad: one report per 31, for as long as it stays open); a CAT frame
  *     received on the pad's port (dropped, also when more bytes follow it);
  *     the idle watchdog ran out (below); a reply frame with a bad LRC or
  *     ETX that arrived with more bytes behind it (dropped, the rest kept);
  *   wParam -1, -4, -5, lParam 0: no STX, no ETX, bad LRC (bytes dropped up
  *     to the next STX, or all held bytes);
- *   wParam -2, lParam 0: a frame announced longer than the 4096-byte
- *     receive buffer, which can never complete (dropped once the buffer is
- *     full; replies already complete before it were delivered);
+ *   wParam -2, lParam 0: a frame that cannot complete: its length field
+ *     announces more than the 4096-byte receive buffer (reported once the
+ *     length is read; the bytes up to the next STX dropped, a frame behind
+ *     them delivered), or its rest has not come 1 s after its last byte
+ *     (dropped, so that it cannot take the next reply as its rest);
  *   wParam n, lParam data: a well-formed reply of a code not listed here.
  * Pen frames (six bytes, marker 0xB1) post OLVEX_MSG_PAD_PEN with wParam 2
  * and lParam pointing at the frame's two data bytes, in a ring of 4096

@@ -77,12 +77,12 @@ def key_secrets(paths):
                 value = m.group(2).upper()
                 if len(value) % 2:
                     continue
+                if len(set(value[:16])) < 6:
+                    continue  # a made-up fill pattern (a test's own table), no fingerprint
                 label = "key field %s of %s" % (m.group(1), os.path.basename(path))
                 for form in (value, value.lower(), value[:16], value[:16].lower()):
                     found.setdefault(form.encode(), label)
-                raw = bytes.fromhex(value[:16])
-                if len(set(raw)) > 2:  # a fill pattern is no fingerprint
-                    found.setdefault(raw, label + " (raw)")
+                found.setdefault(bytes.fromhex(value[:16]), label + " (raw)")
     return found
 
 
@@ -153,11 +153,12 @@ def self_test():
         "key field maskKey": b"mask " + mask[:16].lower().encode(),
         "(raw)": b"raw \x00" + bytes.fromhex(key[:16]) + b"\x00",
     }
-    clean = (b"[2026-12-23 22:49:08:809][01923][v1.0.0.1][Reader] 411111******1111 20261223224512 "
+    clean = (b"[2026-12-23 22:49:08:809][01923][v1.0.0.1][Reader] 411111******1111 20261223224512 000000000000BBBBBB "
              b"7777777777777777777 0030411111 C555555555555555555D " + b"*" * 16)
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, "t.keys"), "w") as f:
-            f.write("[reader]\nmodulus=%s\nprivateExponent=%s\n[x]\nmaskKey=%s\n" % ("C" * 64, key, mask))
+            f.write("[reader]\nmodulus=%s\nprivateExponent=%s\n[x]\nmaskKey=%s\nkey11=000000000000BBBB\n"
+                    % ("C" * 64, key, mask))
         with open(os.path.join(d, "cards.cpp"), "w") as f:
             f.write('const char kCard[] = "9410123456789012";\n')
         secrets = key_secrets([d])

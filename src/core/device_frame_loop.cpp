@@ -28,6 +28,16 @@ bool LeadingFrameSound(const uint8_t* p, size_t len, uint8_t* got, uint8_t* want
     return p[len - 2] == kEtx && *got == *want;
 }
 
+// Held bytes that begin an STX and a length field announcing more than the
+// buffer holds: that frame can never complete.  A CAT frame in progress
+// (ASCII digits after the STX) is not one of them where CAT frames are
+// recognised.
+bool AnnouncesOversized(const uint8_t* p, size_t n, bool catFrames) {
+    if (n < 3 || p[0] != kStx) return false;
+    if (catFrames && IsDigits(p + 1, n < 5 ? n - 1 : 4)) return false;
+    return FrameSize(p) > ReceiveBuffer::kSize;
+}
+
 enum class CatOutcome { kNone, kDropped, kBroken };
 
 // Held bytes that are no complete device frame may be a CAT frame (STX and
@@ -106,9 +116,20 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
     if (rules.onStart != nullptr) rules.onStart(f);
     ReceiveBuffer buf;
     int failed = 0;
+    auto lastByte = std::chrono::steady_clock::now();
     while (ReceiveThreadRunning(f)) {
         int32_t r = buf.Fill(f.handle.load());
         failed = r < 0 ? failed + 1 : 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (r > 0) lastByte = now;
+        // The start of a frame whose rest never came (noise, a device that
+        // went away mid-frame) would take the next reply as its rest.
+        if (r == 0 && buf.count() > 0 && now - lastByte >= std::chrono::milliseconds(kStaleFrameMs)) {
+            PostTrouble(f, -kFrameIncomplete);
+            buf.Discard();
+            Pause();
+            continue;
+        }
         if (failed > kFailedReadLimit) {
             PostTrouble(f, 0);
             failed = 0;
@@ -129,6 +150,13 @@ void RunDeviceFrameLoop(DeviceFamilyState& f, const DeviceFrameRules& rules) {
             if (buf.count() < kShortFrameSize) continue;  // kept for the next read
         }
         int check = FrameCheck(buf.data(), buf.count());
+        if (check == kFrameIncomplete && AnnouncesOversized(buf.data(), buf.count(), rules.dropCatFrames)) {
+            // Reported at once; what follows the length field may hold the
+            // next frame.
+            PostTrouble(f, -kFrameIncomplete);
+            buf.Consume(NextStx(buf.data(), buf.count()));
+            continue;
+        }
         if (check == kFrameIncomplete) {
             if (rules.dropCatFrames) {
                 CatOutcome cat = DropCatFrame(f, buf);

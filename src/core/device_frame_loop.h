@@ -54,6 +54,9 @@ struct DeviceFrameRules {
 
 // More than this many consecutive failed reads produce one base message.
 constexpr int kFailedReadLimit = 30;
+// Bytes of an incomplete frame held this long without another byte are
+// dropped and reported (-2): a device sends one frame without pauses.
+constexpr int kStaleFrameMs = 1000;
 
 // A complete device frame whose length field leaves room for the code and
 // the ETX (LEN of 2 or more).
