@@ -571,14 +571,24 @@ OLVEX_API int32_t OLVEX_CALL PadReaderKeyInCardData(char *out, const char *k, co
  *     the next frame).
  *   OLVEX_MSG_CAT, lParam 0: a CAT frame with wParam -1 no STX (the bytes
  *     up to the next STX dropped, the rest examined), -4 no ETX, -5 bad LRC
- *     (dropped); -2 for 4096 bytes held that announce a longer frame
- *     (dropped up to the next STX).  Bytes that make no message at all are
- *     logged and dropped up to the next STX.
+ *     (dropped; also when more bytes came behind the frame, which are then
+ *     examined); -2 for a frame whose length field announces more than the
+ *     4096-byte buffer holds (reported as soon as the length is read,
+ *     dropped up to the next STX), and for the start of a frame left
+ *     unfinished while the line stays quiet for about a second (five reads
+ *     without a byte; dropped).  Bytes that make no message at all are
+ *     logged and dropped up to the next STX; other bytes left waiting on a
+ *     quiet line that long are dropped without a message.
+ * A CAT frame held with exactly one byte behind it has the shape of an
+ * approval telegram (STX ... ETX and two bytes) and is taken as one (not
+ * posted).  A port that fails (the CAT unplugged) is not reported: the
+ * thread tries again every millisecond without logging each failure, and
+ * the POS program closes and opens the link once the CAT is back.
  * A short frame split across reads is kept until it is whole.  The 8-byte
  * CAT frame carrying the one data byte '9' clears the signature point
  * store (and is posted); the 8-byte pad initialisation frame (0xA0 at
- * offset 3) is dropped.  A lone NAK is held until more bytes come (it is
- * not posted).  The signature point store holds 8192 points; further
+ * offset 3) is dropped.  A lone NAK is held until more bytes come or the
+ * line has been quiet for about a second (it is not posted).  The signature point store holds 8192 points; further
  * points are dropped until it is cleared (by the '9' frame or by
  * CATAsyncSaveToBitmap).  In the "olvexcomm.cat" log every byte from
  * the first STX on (telegrams, CAT frames) is written as '*'.  While a relay runs (up to 20 s plus
@@ -663,7 +673,9 @@ OLVEX_API int32_t OLVEX_CALL CATWriteReadSync(char *kind, uint8_t *data, const u
  * runs beside the CAT link) it answers the handshake and relays telegrams
  * exactly as the CAT link does, and passes nothing to the POS: short
  * frames, lone ACKs and CAT frames are dropped, no message is posted (the
- * window is stored, never used).  Logs "olvexcomm.catEmulator". */
+ * window is stored, never used).  Bytes left waiting on a quiet line and a
+ * failing port are treated as on the CAT link.  Logs
+ * "olvexcomm.catEmulator". */
 OLVEX_API int32_t OLVEX_CALL CATEmulatorSerialPort(int32_t port, uint32_t baud);
 /* As CATAsyncOpen. */
 OLVEX_API int32_t OLVEX_CALL CATEmulatorAsyncOpen(OLVEX_WINDOW window);
@@ -685,8 +697,14 @@ OLVEX_API int32_t OLVEX_CALL CATEmulatorAsyncClose(void);
  * terminal's NAK run (write the frame again if it is wanted); -1 for bytes
  * that do not begin with STX (reported once; the bytes up to the next STX
  * are dropped and a frame behind them is delivered); -4 for no ETX at
- * LEN + 1 (every held byte dropped); -2 for a frame announced longer than
- * the 4096-byte receive buffer (dropped once the buffer is full).  Runs
+ * LEN + 1 (every held byte dropped, a frame that came with it too); -2 for
+ * a frame announced longer than the 4096-byte receive buffer (reported as
+ * soon as the length is read, dropped up to the next STX, so a frame
+ * behind it is delivered), and for a frame left unfinished while the line
+ * stays quiet for about a second (five reads without a byte; dropped, so
+ * that it cannot swallow the next frame).  A port that fails (the terminal
+ * unplugged) is not reported: the thread tries again every millisecond;
+ * close and open once the terminal is back.  Runs
  * and frames that arrive together are taken one after the other, in
  * order; bytes that may still become a frame (fewer than 9, or fewer than
  * LEN + 4) wait for more.  The library never sends a NAK by itself.  The
@@ -718,7 +736,11 @@ OLVEX_API int32_t OLVEX_CALL SPDCATAsyncNAKSend(void);
  * the bytes and a NUL, valid until the next burst or QRAsyncClose.  The
  * scan store holds 4096 bytes: of a longer burst the first 4096 are posted
  * (wParam 4096) and the rest of that burst is dropped, so that one code is
- * always one message; wParam 4096 may mean a cut burst.  The log shows a
+ * always one message; wParam 4096 may mean a cut burst.  A failed read
+ * (the scanner unplugged) ends a burst: what came is posted; the thread
+ * then tries again every millisecond, and the POS program closes and opens
+ * once the scanner is back.  The bytes are passed on as they came (no
+ * check, NULs included).  The log shows a
  * burst's length only (a code may be a payment code).  Port and baud rate
  * as for the card reader. */
 

@@ -49,8 +49,27 @@ void CatReceivePass::Run() {
         gCatLink.ring.Clear();
     }
     while (ReceiveThreadRunning(f_)) {
-        // One read after the bytes held; failures are not counted.
-        buf_.Fill(f_.handle.load());
+        // One read after the bytes held; failures are not counted.  A
+        // failed read brought nothing (a port unplugged fails at once): the
+        // bytes held wait, unexamined, so that the thread neither spins nor
+        // logs them at each failure.
+        const int32_t got = buf_.Fill(f_.handle.load());
+        if (got < 0) {
+            Pause();
+            continue;
+        }
+        // Bytes that wait for more while the line stays quiet (noise that
+        // began like a message, a CAT reset mid-frame) would swallow the
+        // CAT's next CR or frame: dropped after about a second.
+        idleReads_ = got > 0 || buf_.count() == 0 ? 0 : idleReads_ + 1;
+        if (idleReads_ >= kUnfinishedIdleReads) {
+            idleReads_ = 0;
+            LogHeld();
+            if (rules_.posLink && buf_.data()[0] == kStx) ReportOnBase(-kFrameIncomplete);
+            buf_.Reset();
+            Pause();
+            continue;
+        }
         if (PassHeld()) Pause();
     }
     if (rules_.posLink) {
@@ -179,8 +198,12 @@ void CatReceivePass::Answer(const char* text, const char* failFormat) {
 CatReceivePass::Exit CatReceivePass::OnMessageCheck(int r) {
     if (r == kCatMessageLacking) {
         LogLine(f_.log, rules_.failLabel, "%s", kDataLacking);
-        // A frame announced longer than the buffer can never complete.
-        if (buf_.full()) {
+        // A frame announced longer than the buffer can never complete:
+        // known once its length is read.
+        const uint8_t* p = buf_.data();
+        const size_t n = buf_.count();
+        const bool tooLong = n >= 5 && p[0] == kStx && CatFrameSize(p, n) > static_cast<long>(ReceiveBuffer::kSize);
+        if (buf_.full() || tooLong) {
             if (rules_.posLink) ReportOnBase(-kFrameIncomplete);
             DropToNextStx();
         }
@@ -208,6 +231,17 @@ CatReceivePass::Exit CatReceivePass::OnFrameCheck(int r) {
             return kNextPass;
         }
         return kEndPass;
+    }
+    // A frame with more bytes behind it: its ETX and LRC, which the check
+    // of the whole buffer could not test.
+    if (r == kFrameTrailing) {
+        const size_t len = static_cast<size_t>(size);
+        const int lead = p[len - 2] != kEtx ? kFrameNoEtx : p[len - 1] != FrameLrc(p + 1, len - 2) ? kFrameBadLrc : 0;
+        if (lead != 0) {
+            ReportOnBase(-lead);
+            buf_.Consume(len);
+            return kNextPass;
+        }
     }
     PostFrame(static_cast<size_t>(size));
     if (r == kFrameTrailing) {

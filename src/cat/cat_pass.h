@@ -57,8 +57,12 @@ private:
 
     DeviceFamilyState& f_;
     const CatPassRules& rules_;
+    // About a second: five reads that each waited the port's 200 ms.
+    static constexpr int kUnfinishedIdleReads = 5;
+
     ReceiveBuffer buf_;
     Destination dest_;
+    int idleReads_ = 0;  // reads without a byte while bytes are held
 };
 
 }  // namespace ox::cat

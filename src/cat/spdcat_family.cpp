@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "cat/spdcat_frame.h"
+#include "core/frame.h"
 #include "core/receive_buffer.h"
 #include "core/shared_bytes.h"
 #include "core/wipe.h"
@@ -16,6 +17,8 @@ DeviceFamilyState& gSpdcat = *new DeviceFamilyState(gSpdcatLog, OLVEX_MSG_SPDCAT
 
 namespace {
 constexpr const char* kThreadLabel = "SPDCATAsyncSerialRead";
+// About a second: five reads that each waited the port's 200 ms.
+constexpr int kUnfinishedIdleReads = 5;
 
 // The frames posted, each a whole frame of up to 4096 bytes and a NUL, in
 // turn: frames that arrive together are posted before the POS program
@@ -66,9 +69,13 @@ int32_t SendRun(const char* label, uint8_t b) {
     return r;
 }
 
-bool SpdcatStep(ReceiveBuffer& buf) {
+bool SpdcatStep(ReceiveBuffer& buf, bool quietLong) {
     if (buf.count() == 0) return false;
     Step s = NextStep(buf.data(), buf.count(), buf.full());
+    // A frame the terminal left unfinished (noise that began like one, a
+    // terminal reset mid-frame) would swallow the frames after it: dropped
+    // once the line has been quiet for a while.
+    if (s.event == Event::Wait && quietLong) s = Step{Event::Trouble, -kFrameIncomplete, buf.count(), true};
     if (s.event == Event::Wait) return false;
     Perform(s, buf.data());
     if (s.dropWaiting)
@@ -82,12 +89,16 @@ void SpdcatAsyncSerialRead(uint32_t) {
     ReceiveThreadBegin(gSpdcat, kThreadLabel);
     ClearStore();
     ReceiveBuffer buf;
+    int idleReads = 0;  // reads without a byte while a frame is unfinished
     while (ReceiveThreadRunning(gSpdcat)) {
-        buf.Fill(gSpdcat.handle.load());  // failed reads are tried again
+        const int32_t r = buf.Fill(gSpdcat.handle.load());  // failed reads are tried again
+        if (r > 0 || buf.count() == 0) idleReads = 0;
+        else if (r == 0) ++idleReads;
         // Every whole run and frame held is taken before the next read.
-        while (SpdcatStep(buf)) {
+        while (SpdcatStep(buf, idleReads >= kUnfinishedIdleReads)) {
         }
-        if (buf.count() == 0) Pause();
+        // A port that fails at once (unplugged) is not read in a spin.
+        if (buf.count() == 0 || r < 0) Pause();
     }
     ClearStore();
     ReceiveThreadEnd(gSpdcat, kThreadLabel, " FIN");

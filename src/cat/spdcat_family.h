@@ -21,9 +21,11 @@ int32_t SendRun(const char* label, uint8_t b);
 
 // One step over the bytes held: the front run or frame posted (a frame
 // answered with the ACK run) or trouble reported, and its bytes dropped.
-// False when nothing is held or the bytes wait for more.  The thread takes
-// steps after each read; a fuzz target calls it directly.
-bool SpdcatStep(ReceiveBuffer& buf);
+// False when nothing is held or the bytes wait for more.  quietLong: the
+// line has been quiet long enough that an unfinished frame is dropped
+// (reported -2) instead of waited for.  The thread takes steps after each
+// read; a fuzz target calls it directly.
+bool SpdcatStep(ReceiveBuffer& buf, bool quietLong = false);
 
 // The receive thread's body.
 void SpdcatAsyncSerialRead(uint32_t arg);

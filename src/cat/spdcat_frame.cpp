@@ -5,6 +5,8 @@
 namespace ox::spdcat {
 
 namespace {
+constexpr size_t kReceiveSize = 4096;  // the receive thread's buffer
+
 bool IsRun(const uint8_t* p, size_t count, uint8_t b) {
     if (count < kRunLength) return false;
     for (size_t i = 0; i < kRunLength; ++i)
@@ -35,7 +37,10 @@ Step NextStep(const uint8_t* bytes, size_t count, bool full) {
         case kFrameNoEtx:
             return {Event::Trouble, -kFrameNoEtx, count, false};
         default:
-            // Announced longer than the buffer: it can never complete.
+            // Announced longer than the buffer: it can never complete,
+            // which its length field tells at once.
+            if (count >= 3 && bytes[0] == kStx && FrameSize(bytes) > kReceiveSize)
+                return {Event::Trouble, -kFrameIncomplete, NextStx(bytes, count), false};
             if (full) return {Event::Trouble, -kFrameIncomplete, count, true};
             return {Event::Wait, 0, 0, false};
     }

@@ -75,8 +75,11 @@ TEST(SpdcatNextStep, WhatTheReceiveThreadDoes) {
         {"no STX anywhere: all", Bytes(12, 0x41), false, Event::Trouble, -1, 12, false},
         {"no ETX: all", Concat({NoEtx(frame), frame}), false, Event::Trouble, -4, 18, false},
         {"eight bytes with STX wait", Bytes(frame.begin(), frame.end() - 1), false, Event::Wait, 0, 0, false},
-        {"frame longer than the buffer, not yet full", Bytes(big.begin(), big.begin() + 3000), false, Event::Wait, 0, 0, false},
-        {"frame longer than the buffer, full", Bytes(big.begin(), big.begin() + 4096), true, Event::Trouble, -2, 4096, true},
+        // Its length field tells at once: up to the next STX.
+        {"frame longer than the buffer, its length read", Bytes(big.begin(), big.begin() + 3), false, Event::Trouble, -2, 3, false},
+        {"frame longer than the buffer, a frame behind", Concat({Bytes(big.begin(), big.begin() + 40), frame}), false,
+         Event::Trouble, -2, 40, false},
+        {"frame longer than the buffer, full", Bytes(big.begin(), big.begin() + 4096), true, Event::Trouble, -2, 4096, false},
     };
     for (const Case& c : cases) {
         Step s = NextStep(c.bytes.data(), c.bytes.size(), c.full);
